@@ -1,0 +1,20 @@
+// The system clock, with a pin for tests.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+struct ClockState {
+  bool pinned = false;
+  std::time_t pinnedTime = 0;     // local time used while pinned
+  int64_t pinnedAdvanceMs = 0;    // added on every sleep while pinned
+};
+
+extern ClockState clockState;
+
+std::string currentDateText();  // MM-DD-YYYY
+std::string currentTimeText();  // HH:MM:SS, 24-hour
+int secondsOfDay();             // whole seconds since midnight, 0..86399
+int64_t monotonicMs();
+void sleepMs(int ms);  // while pinned, advances the pinned clock instead

@@ -1,0 +1,66 @@
+// The in-memory 80 x 25 text screen: cells of character and attribute, a
+// cursor, print colours, and print-at-the-cursor that wraps and scrolls like
+// a text console. Every screen operation of the program works on this
+// record; the terminal layer (terminal.h) shows it.
+//
+// Until the program first positions the cursor, clears the screen or writes
+// into a cell, text printed at the cursor goes straight to standard output as
+// plain lines (the command-line message and the usage text). The first such
+// operation takes the screen over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen_layout.h"
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;
+  bool operator==(const Cell&) const = default;
+};
+
+struct Screen {
+  // Page 0 is the visible page; page 1 is an invisible second page.
+  Cell cells[2][kScreenRows][kScreenColumns];
+  int cursorRow = 1;  // 1-based
+  int cursorColumn = 1;
+  int foreground = 7;
+  int background = 0;
+  bool cursorVisible = false;
+  bool takenOver = false;
+  // Text printed before take-over that has not yet ended its line.
+  std::string plainLine;
+  uint64_t beeps = 0;  // counted for tests; plain mode prints nothing
+};
+
+extern Screen screen;
+
+// Starts a fresh screen (tests). Keeps the terminal settings alone.
+void resetScreen();
+
+// Takes the screen over if that has not happened yet.
+void takeOverScreen();
+
+void clearScreen();                // blanks page 0 in the print colours, cursor to 1,1
+void locate(int row, int column);  // 1-based; clipped to the screen
+void setColours(int foreground, int background);
+int printAttribute();  // background * 16 + foreground
+void showCursor(bool visible);
+// Prints at the cursor in the print colours, wrapping at column 80 and
+// scrolling at row 25. A "\n" in text ends the line (cursor to the next row).
+void printText(std::string_view text);
+void printLine(std::string_view text);  // text and a line end
+void beep();
+
+// Part of the console primitives: write straight into the cells without
+// moving the cursor. videoWrite keeps each cell's attribute; videoWriteAttr
+// sets it (page 1 is the invisible page). Text runs on into the next row past
+// column 80 and stops at the end of the screen.
+void videoWrite(std::string_view text, int row, int column);
+void videoWriteAttr(std::string_view text, int row, int column, int attribute, int page);
+
+// Test helpers: a row of page 0 as text (80 characters), and a cell.
+std::string screenRowText(int row);
+const Cell& screenCell(int row, int column);

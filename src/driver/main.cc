@@ -1,0 +1,10 @@
+// The program's entry: hands the arguments to the driver.
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return runProgram(arguments);
+}

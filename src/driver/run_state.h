@@ -1,0 +1,24 @@
+// The run state shared by the jobs, one instance for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunState {
+  std::string menuChoice;  // "C", "F", "L", "M", "Q" or empty
+  bool batchMode = false;
+  bool compareMode = false;
+  bool removeComments = false;
+  int64_t sampleLimit = 0;
+  std::string sourceFileName = "SC";
+  std::string changesFileName = "SC";
+  std::string outputFileName = "SC";
+  std::string configFileName = "TESK.CFG";
+  // The command text after leading blanks are removed and a..z upper-cased.
+  std::string commandText;
+  int physicalLineCapacity = 400;  // upper index of the two line arrays
+  std::vector<std::string> sourceLines;  // indices 0..physicalLineCapacity
+};
+
+extern RunState run;

@@ -1,0 +1,10 @@
+// The title screen of a run started without command-line text.
+#pragma once
+
+inline constexpr const char* kTitleLine =
+    "TESK - A SOURCE CODE MERGE UTILITY  ver 2.2  May 16, 1989";
+
+void showTitleScreen();
+// Returns after the clock has advanced by seconds whole seconds, or at a key
+// (which is taken and discarded).
+void pauseSeconds(int seconds);

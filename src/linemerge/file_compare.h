@@ -1,0 +1,8 @@
+// Job F: writes the line-number merge file that turns OLD into NEW.
+#pragma once
+
+#include <string>
+
+void runFileCompare();
+// A remark made from a documentation line back into one (comments preserved).
+void restoreDocLine(std::string& text);

@@ -1,0 +1,32 @@
+// Metacommands in line-number merge files: SET, INCLUDE, IF ... THEN
+// [BLOCK], ELSE, END; and the treatment of documentation lines.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+inline constexpr int kMaxMetavariables = 99;
+
+struct MetaState {
+  std::vector<std::pair<std::string, std::string>> metavariables;  // name, value
+  bool lastCondition = false;
+  bool inBlock = false;
+  std::string skipUntil;
+  int displayColumn = 23;
+  std::vector<std::string> metaWords;
+  int metaWordCount = 0;
+};
+
+extern MetaState meta;
+
+// Carries out the documentation line in readers.mergeText if it is a
+// metacommand. Returns true when an INCLUDE switched the merge reader to
+// channel 5 (the read starts over without preserveComment).
+bool processMetacommand();
+// Returns true when readers.mergeText now holds a remark that the merge
+// reader delivers; false when the line was dropped or written already.
+bool preserveComment();
+void showMetacommand(const std::string& text);
+void skipBlock();
+void resetMetaState();

@@ -1,0 +1,35 @@
+// The output writer (channel 3, in batches of 100 lines, optional remark
+// removal) and the warnings log (channel 4, two lines a warning).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr int kOutputBufferLines = 100;
+
+struct OutputWriter {
+  std::array<std::string, kOutputBufferLines> outputBuffer;
+  int bufferedCount = 0;
+  int64_t newLineCount = 0;  // lines given to writeOutputLine in this job
+  int64_t warningCount = 0;  // warnings since the program started
+};
+
+extern OutputWriter writer;
+
+// Accepts one line; with remove, strips its remark first (text is changed
+// in place) or drops a remark line. Adds 1 to count and shows it.
+void writeOutputLine(std::string& text, int64_t& count, bool remove);
+// Convenience: the job's newLineCount.
+inline void writeOutputLine(std::string& text, bool remove) {
+  writeOutputLine(text, writer.newLineCount, remove);
+}
+// Writes every buffered line to channel 3 and empties the buffer.
+void flushOutput();
+// Writes message, then line, to channel 4; counts and shows the warning.
+void writeWarning(const std::string& line, const std::string& message);
+// Remark removal on text; sets drop for a remark line.
+void removeRemark(std::string& text, bool& drop);
+// A count at row 24: one blank, the number, one blank.
+void showCount(int64_t count, int column);
+void resetOutputWriter();

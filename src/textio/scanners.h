@@ -1,0 +1,33 @@
+// Text scanners: blanks and words, string literals, continuation, numbers.
+// Positions are 1-based; 0 means none. A blank is the space character only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+int lastNonBlank(std::string_view text);
+int firstNonBlank(std::string_view text, int start);
+int wordEnd(std::string_view text, int start);
+void findFirstWord(std::string_view text, std::string& word, int& pos);
+int closingQuote(std::string_view text, int pos);
+bool endsWithContinuation(std::string_view text, std::string_view cont, std::string_view rem);
+bool isNumber(std::string_view text);
+bool isWordOf(std::string_view text, std::string_view set);
+bool isLineNumberWord(std::string_view word, std::string_view terminator, double& number);
+void trimBlanks(std::string& text);
+void trimRight(std::string& text);
+// Upper-cases text in place, then the first index start..n of list equal to
+// it; 0 if none.
+int findInList(std::string& text, const std::vector<std::string>& list, int n, int start);
+void upperCaseInPlace(std::string& text);
+
+// The value of the decimal number at the start of text (optional sign,
+// digits, decimal point, exponent); 0 when text does not start with one.
+double numericValue(std::string_view text);
+// Rounded to the nearest integer, halves to even, clamped to 64 bits.
+int64_t roundToInteger(double value);
+// The shortest decimal form: whole numbers without a decimal point.
+std::string numberText(double value);
+// Column at which text is centred within width columns.
+int centreColumn(std::string_view text, int width);

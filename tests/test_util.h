@@ -1,0 +1,50 @@
+// Shared test fixtures: a self-removing temporary directory, runs of the
+// built binary, fresh program state with a pinned clock, line helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+// A temporary directory removed with everything in it at the end of scope.
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;  // "" when missing
+  bool exists(const std::string& name) const;
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the built tesk binary in dir with these arguments; standard input is
+// fed from stdinText (end of input after it), standard output and error are
+// collected. Never a terminal.
+RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
+                  const std::string& stdinText = "");
+
+// Every subsystem afresh, the clock pinned to 1990-07-04 12:34:56, the
+// current directory set to dir (when not empty), keys scripted from keys.
+void freshState(const std::string& dir = "", const std::string& keys = "");
+
+// Lines joined with CR LF after each.
+std::string crlf(const std::vector<std::string>& lines);
+// Lines joined with LF after each.
+std::string lf(const std::vector<std::string>& lines);
+// Splits at CR LF, LF or CR (the last line end optional).
+std::vector<std::string> splitLines(const std::string& bytes);
+
+std::string binaryPath();
+std::string sharedDir();
+std::string testDir();
+
+}  // namespace testutil

@@ -3,7 +3,9 @@
 
 FileSelection fileSelection;
 void setFileFormTexts(bool) {}
-void selectFiles() { fileSelection.fileMenuChoice = "Q"; }
+void selectFiles() {
+  fileSelection.fileMenuChoice = "Q";
+}
 void addDefaultExtensions() {}
 void drawStatusLabels() {}
 void openJobFiles() {}

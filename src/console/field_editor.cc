@@ -1,6 +1,4 @@
 // Placeholder until this part of the program is written.
 #include "console/field_editor.h"
 
-std::string readFieldLine(int, int) {
-  return "";
-}
+std::string readFieldLine(int, int) { return ""; }

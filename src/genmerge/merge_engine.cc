@@ -9,6 +9,4 @@ void searchString(const std::string&, BlockAction) {}
 void searchLabel(const std::string&, PositionKind, BlockAction) {}
 void insertCountedLines(int64_t) {}
 void insertBlock() {}
-bool sourceExhausted() {
-  return true;
-}
+bool sourceExhausted() { return true; }

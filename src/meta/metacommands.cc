@@ -2,14 +2,8 @@
 #include "meta/metacommands.h"
 
 MetaState meta;
-bool processMetacommand() {
-  return false;
-}
-bool preserveComment() {
-  return false;
-}
+bool processMetacommand() { return false; }
+bool preserveComment() { return false; }
 void showMetacommand(const std::string&) {}
 void skipBlock() {}
-void resetMetaState() {
-  meta = MetaState{};
-}
+void resetMetaState() { meta = MetaState{}; }

@@ -3,9 +3,7 @@
 
 FileSelection fileSelection;
 void setFileFormTexts(bool) {}
-void selectFiles() {
-  fileSelection.fileMenuChoice = "Q";
-}
+void selectFiles() { fileSelection.fileMenuChoice = "Q"; }
 void addDefaultExtensions() {}
 void drawStatusLabels() {}
 void openJobFiles() {}

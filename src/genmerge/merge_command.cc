@@ -76,7 +76,9 @@ const std::string& word(int i) {
   return commandReader.commandWords[i];
 }
 
-bool startsWith(const std::string& text, char c) { return !text.empty() && text[0] == c; }
+bool startsWith(const std::string& text, char c) {
+  return !text.empty() && text[0] == c;
+}
 
 // The stack never holds more than four lines under the rules of the
 // language; the bound is kept anyway so that memory can never grow.

@@ -7,10 +7,7 @@
 struct FileSelection {
   std::string jobTitle;
   std::string fileMenuChoice;  // "E", "R" or "Q"
-  // Set when the user quit at the replacement-name prompt (an empty answer
-  // or end of input); cleared when selectFiles starts. A batch run ends with
-  // status 1 then.
-  bool openFailed = false;
+  bool openFailed = false;     // the user quit at the replacement-name prompt
 };
 
 extern FileSelection fileSelection;

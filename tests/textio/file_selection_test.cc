@@ -374,12 +374,15 @@ TEST(FileSelectionBinary, LowerCaseNamesOnDiskAreFound) {
   EXPECT_TRUE(dir.exists("NEW.BAS")) << "a new file takes the name as the program holds it";
 
   // A "." in a directory part: no extension is added to any of the names.
-  auto f = runTesk({"/B/F", "sub.d/old", "src.bas", "sub.d/out"}, dir.path, "");
+  // ("/" would make a word an option word on the command line; "\" is a
+  // directory separator too.)
+  auto f = runTesk({"/B/F", "sub.d\\old", "src.bas", "sub.d\\out"}, dir.path, "");
   EXPECT_EQ(f.status, 0);
   warnings = splitLines(dir.read("WARNING"));
   ASSERT_GE(warnings.size(), 2u);
   EXPECT_EQ(warnings[0], "--[WARNINGS FOR FUNCTION F]--");
-  EXPECT_EQ(warnings[1], "--[USING FILES SUB.D/OLD SRC.BAS SUB.D/OUT]--");
+  EXPECT_EQ(warnings[1], "--[USING FILES SUB.D\\OLD SRC.BAS SUB.D\\OUT]--");
+  EXPECT_TRUE(dir.exists("sub.d/OUT"));
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ TempDir::~TempDir() {
   // Give back any permission a test took away, so everything can go.
   for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec)) std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                                           std::filesystem::perm_options::add, ec);
+    if (it->is_directory(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
   }
   std::filesystem::remove_all(path, ec);
 }
@@ -168,8 +169,14 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   return lines;
 }
 
-std::string binaryPath() { return TESK_BINARY; }
-std::string sharedDir() { return TESK_SHARED_DIR; }
-std::string testDir() { return TESK_TEST_DIR; }
+std::string binaryPath() {
+  return TESK_BINARY;
+}
+std::string sharedDir() {
+  return TESK_SHARED_DIR;
+}
+std::string testDir() {
+  return TESK_TEST_DIR;
+}
 
 }  // namespace testutil

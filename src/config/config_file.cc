@@ -1,5 +1,60 @@
-// Placeholder until this part of the program is written.
 #include "config/config_file.h"
 
-void readConfigFile() {}
-bool saveConfigFile() { return true; }
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "console/prompts.h"
+#include "driver/run_state.h"
+#include "textio/channels.h"
+
+namespace {
+
+constexpr int kConfigLines = 12;
+constexpr int kConfigChannel = 1;
+
+}  // namespace
+
+void readConfigFile() {
+  const std::string& name = run.configFileName;
+  if (openInput(kConfigChannel, name) != 0) {
+    showMessage("Config file " + name + " missing/bad.  Using QuickBASIC defaults.");
+    applyBuiltInDefaults();
+    return;
+  }
+  const bool warningsNamed = !settings.warningsFileName.empty();
+  std::vector<std::string> lines;
+  std::string line;
+  while (static_cast<int>(lines.size()) < kConfigLines && readLine(kConfigChannel, line))
+    lines.push_back(line);
+  closeChannel(kConfigChannel);
+
+  // A short file keeps what it has; the rest comes from the built-in defaults.
+  const int count = static_cast<int>(lines.size());
+  if (count < kConfigLines) applyBuiltInDefaults();
+  for (int i = 0; i < count && i < 11; ++i) {
+    const int item = i + 2;                     // file line i + 1 is configuration item i + 2
+    if (item == 11 && warningsNamed) continue;  // the command line's name stays
+    *settingForItem(item) = lines[static_cast<size_t>(i)];
+  }
+  if (count == kConfigLines) settings.preserveComments = textToPreserveComments(lines[11]);
+  refreshDerivedStrings();
+  if (count < kConfigLines) {
+    showMessage("Config file " + name + " has " + std::to_string(count) +
+                " of 12 lines.  Rest from QuickBASIC defaults.");
+  }
+}
+
+bool saveConfigFile() {
+  const std::string& name = run.configFileName;
+  if (int error = openOutput(kConfigChannel, name); error != 0) {
+    showMessage("Error " + std::to_string(error) + " opening file " + name);
+    return false;
+  }
+  for (int item = 1; item <= kConfigItems; ++item) {
+    const ConfigItem& row = tables.configTable[item];
+    if (row.type != "L") writeLine(kConfigChannel, row.value);
+  }
+  closeChannel(kConfigChannel);
+  return true;
+}

@@ -1,11 +1,123 @@
-// Placeholder until this part of the program is written.
 #include "config/settings.h"
 
 Settings settings;
 Tables tables;
-void initTables() {}
-void applyBuiltInDefaults() {}
-void refreshDerivedStrings() {}
-bool textToPreserveComments(const std::string& text) { return text.empty() || text[0] != 'N'; }
-std::string preserveCommentsToText(bool preserve) { return preserve ? "Y" : "N"; }
-std::string* settingForItem(int) { return nullptr; }
+
+namespace {
+
+struct ConfigRow {
+  int row;
+  int column;
+  const char* prompt;
+  int width;
+  const char* type;
+  const char* help;
+};
+
+// The configuration form; items 2..13 stand for the settings in file order.
+constexpr ConfigRow kConfigRows[kConfigItems + 1] = {
+    {0, 0, "", 0, "L", ""},
+    {1, 18, "TESK - CONFIGURATION   Ver 2.2", 0, "L", ""},
+    {3, 12, "Source EXTENSION:", 3, "S",
+     "Default extension for source file to be edited (e.g. BAS)"},
+    {4, 12, "Merge EXTENSION:", 3, "S",
+     "Default extension for file of changes to source (e.g. MRG)"},
+    {5, 12, "Source remarks begin with:", 3, "S",
+     "Logically ignore rest of physical line beyond this"},
+    {6, 12, "END OF BLOCK Phrase:", 20, "S", "Phrase used in TESK for the end of a block"},
+    {7, 12, "Documentation BEGINS with: ", 1, "S",
+     "Character that documentation lines begin with in TESK merge file"},
+    {8, 12, "Alphanumeric LABELS END with:", 1, "S",
+     "Character on end of an alphanumeric label (e.g. ':' in 'GETOUT:')"},
+    {9, 12, "TESK COMMANDS BEGIN with:", 1, "S",
+     "Character starting TESK commands in merge file (default none)"},
+    {10, 12, "IGNORE CASE in Labels?", 1, "S",
+     "Lower/upper case are same in labels (e.g. 'LABEL1' and 'label1')"},
+    {11, 12, "CONTINUED LINES END with:", 1, "S",
+     "Character used to continue logical line onto next line"},
+    {12, 12, "Write WARNINGS to:", 30, "S", "File to write warning messages to"},
+    {13, 12, "Max # physical lines btw line #'s:", 4, "N",
+     "In file compare, max # physical lines between two line numbers"},
+    {14, 12, "Preserve TESK comments (Y/N):", 1, "S",
+     "Convert TESK comments to/from source TESK comments"},
+};
+
+}  // namespace
+
+void initTables() {
+  tables.mainMenu = {
+      21, 4, "C)onfigure, F)ile compare, L)ine# merge, M)erge, Q)uit (C,F,L,M,Q): ", "CFLMQ"};
+  tables.fileMenu = {23, 18, "E)dit, R)un, Q)uit (E,R,Q): ", "ERQ"};
+  tables.configMenu = {23, 20, "E)dit, S)ave, Q)uit (E,S,Q): ", "ESQ"};
+  const int fileRows[kFileFormRows + 1] = {0, 7, 9, 11};
+  for (int i = 1; i <= kFileFormRows; ++i) {
+    ConfigItem& item = tables.fileForm[i];
+    item = ConfigItem{};
+    item.row = fileRows[i];
+    item.column = 10;
+    item.width = 40;
+    item.type = "S";
+  }
+  for (int i = 0; i <= kConfigItems; ++i) {
+    const ConfigRow& r = kConfigRows[i];
+    tables.configTable[i] = ConfigItem{r.row, r.column, r.prompt, r.width, r.type, "", r.help};
+  }
+}
+
+void refreshDerivedStrings() {
+  settings.metaPrefix = settings.docChar + "$";
+  settings.commentMarker = settings.remarkStart + "<" + settings.docChar + ">";
+}
+
+void applyBuiltInDefaults() {
+  settings.sourceExtension = "BAS";
+  settings.mergeExtension = "MRG";
+  settings.remarkStart = "'";
+  settings.endBlockPhrase = "ENDBLOCK";
+  settings.docChar = "*";
+  settings.labelTerminator = ":";
+  settings.commandPrefix = "";
+  settings.ignoreLabelCase = "Y";
+  settings.continuationChar = "_";
+  if (settings.warningsFileName.empty()) settings.warningsFileName = "WARNING";
+  settings.maxPhysicalLines = "400";
+  settings.preserveComments = false;
+  refreshDerivedStrings();
+}
+
+bool textToPreserveComments(const std::string& text) {
+  return text.empty() || text[0] != 'N';
+}
+
+std::string preserveCommentsToText(bool preserve) {
+  return preserve ? "Y" : "N";
+}
+
+std::string* settingForItem(int item) {
+  switch (item) {
+    case 2:
+      return &settings.sourceExtension;
+    case 3:
+      return &settings.mergeExtension;
+    case 4:
+      return &settings.remarkStart;
+    case 5:
+      return &settings.endBlockPhrase;
+    case 6:
+      return &settings.docChar;
+    case 7:
+      return &settings.labelTerminator;
+    case 8:
+      return &settings.commandPrefix;
+    case 9:
+      return &settings.ignoreLabelCase;
+    case 10:
+      return &settings.continuationChar;
+    case 11:
+      return &settings.warningsFileName;
+    case 12:
+      return &settings.maxPhysicalLines;
+    default:
+      return nullptr;  // item 1 is the title, 13 the preserveComments flag
+  }
+}

@@ -7,8 +7,8 @@
 
 struct ClockState {
   bool pinned = false;
-  std::time_t pinnedTime = 0;     // local time used while pinned
-  int64_t pinnedAdvanceMs = 0;    // added on every sleep while pinned
+  std::time_t pinnedTime = 0;   // local time used while pinned
+  int64_t pinnedAdvanceMs = 0;  // added on every sleep while pinned
 };
 
 extern ClockState clockState;

@@ -21,7 +21,7 @@ enum KeyCode : int {
   kKeyDelete = 0x153,
   kKeyPageUp = 0x149,
   kKeyPageDown = 0x151,
-  kKeyF1 = 0x13B,  // F1..F10 are 0x13B..0x144, F11 0x185, F12 0x186
+  kKeyF1 = 0x13B,       // F1..F10 are 0x13B..0x144, F11 0x185, F12 0x186
   kKeyUnknown = 0x1FF,  // a sequence that decodes to no key
 };
 

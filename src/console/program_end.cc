@@ -1,4 +1,5 @@
-// Placeholder until this part of the program is written.
 #include "console/program_end.h"
 
-void endProgram(int status) { throw ProgramEnd{status}; }
+void endProgram(int status) {
+  throw ProgramEnd{status};
+}

@@ -1,18 +1,154 @@
-// Placeholder until this part of the program is written.
 #include "console/screen.h"
 
+#include <algorithm>
+
+#include "console/terminal.h"
+
 Screen screen;
-void resetScreen() { screen = Screen{}; }
-void takeOverScreen() {}
-void clearScreen() {}
-void locate(int, int) {}
-void setColours(int, int) {}
-int printAttribute() { return 7; }
-void showCursor(bool) {}
-void printText(std::string_view) {}
-void printLine(std::string_view) {}
-void beep() {}
-void videoWrite(std::string_view, int, int) {}
-void videoWriteAttr(std::string_view, int, int, int, int) {}
-std::string screenRowText(int) { return std::string(80, ' '); }
-const Cell& screenCell(int, int) { return screen.cells[0][0][0]; }
+
+namespace {
+
+Cell blankCell() {
+  return Cell{' ', static_cast<uint8_t>(printAttribute())};
+}
+
+void scrollUp() {
+  auto& page = screen.cells[0];
+  std::copy(&page[1][0], &page[kScreenRows][0], &page[0][0]);
+  std::fill(&page[kScreenRows - 1][0], &page[kScreenRows][0], blankCell());
+}
+
+// Moves the cursor to the start of the next row, scrolling at the bottom.
+void newLine() {
+  screen.cursorColumn = 1;
+  if (screen.cursorRow < kScreenRows) {
+    ++screen.cursorRow;
+  } else {
+    scrollUp();
+  }
+}
+
+// Text printed before the take-over goes to standard output as plain lines.
+void printPlain(std::string_view text) {
+  for (char c : text) {
+    if (c == '\n') {
+      screen.plainLine += '\n';
+      writeStdout(screen.plainLine);
+      screen.plainLine.clear();
+    } else {
+      screen.plainLine += c;
+    }
+  }
+}
+
+}  // namespace
+
+void resetScreen() {
+  screen = Screen{};
+}
+
+void takeOverScreen() {
+  if (screen.takenOver) return;
+  screen.takenOver = true;
+  // A line left unfinished before the take-over still belongs on standard output.
+  if (!screen.plainLine.empty()) {
+    writeStdout(screen.plainLine + "\n");
+    screen.plainLine.clear();
+  }
+}
+
+void clearScreen() {
+  takeOverScreen();
+  auto& page = screen.cells[0];
+  std::fill(&page[0][0], &page[kScreenRows][0], blankCell());
+  screen.cursorRow = 1;
+  screen.cursorColumn = 1;
+}
+
+void locate(int row, int column) {
+  takeOverScreen();
+  screen.cursorRow = std::clamp(row, 1, kScreenRows);
+  screen.cursorColumn = std::clamp(column, 1, kScreenColumns);
+}
+
+void setColours(int foreground, int background) {
+  screen.foreground = foreground & 15;
+  screen.background = background & 15;
+}
+
+int printAttribute() {
+  return screen.background * 16 + screen.foreground;
+}
+
+void showCursor(bool visible) {
+  screen.cursorVisible = visible;
+}
+
+void printText(std::string_view text) {
+  if (!screen.takenOver) {
+    printPlain(text);
+    return;
+  }
+  const uint8_t attr = static_cast<uint8_t>(printAttribute());
+  for (char c : text) {
+    if (c == '\n') {
+      newLine();
+      continue;
+    }
+    // A character printed past column 80 wraps to the next row first.
+    if (screen.cursorColumn > kScreenColumns) newLine();
+    screen.cells[0][screen.cursorRow - 1][screen.cursorColumn - 1] =
+        Cell{static_cast<uint8_t>(c), attr};
+    ++screen.cursorColumn;
+  }
+}
+
+void printLine(std::string_view text) {
+  printText(text);
+  printText("\n");
+}
+
+void beep() {
+  ++screen.beeps;
+  sendBeep();
+}
+
+namespace {
+
+template <typename Store>
+void writeCells(std::string_view text, int row, int column, int page, Store store) {
+  if (text.empty() || row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
+  takeOverScreen();
+  size_t offset = static_cast<size_t>((row - 1) * kScreenColumns + (column - 1));
+  const size_t cellsLeft = static_cast<size_t>(kScreenRows * kScreenColumns) - offset;
+  const size_t n = std::min(text.size(), cellsLeft);
+  Cell* cells = &screen.cells[page][0][0] + offset;
+  for (size_t i = 0; i < n; ++i) store(cells[i], static_cast<uint8_t>(text[i]));
+}
+
+}  // namespace
+
+void videoWrite(std::string_view text, int row, int column) {
+  writeCells(text, row, column, 0, [](Cell& cell, uint8_t ch) { cell.ch = ch; });
+}
+
+void videoWriteAttr(std::string_view text, int row, int column, int attribute, int page) {
+  const uint8_t attr = static_cast<uint8_t>(attribute & 0xFF);
+  writeCells(text, row, column, page == 1 ? 1 : 0, [attr](Cell& cell, uint8_t ch) {
+    cell.ch = ch;
+    cell.attr = attr;
+  });
+}
+
+std::string screenRowText(int row) {
+  std::string text;
+  if (row < 1 || row > kScreenRows) return text;
+  for (const Cell& cell : screen.cells[0][row - 1]) text += static_cast<char>(cell.ch);
+  return text;
+}
+
+const Cell& screenCell(int row, int column) {
+  row = std::clamp(row, 1, kScreenRows);
+  column = std::clamp(column, 1, kScreenColumns);
+  return screen.cells[0][row - 1][column - 1];
+}

@@ -1,13 +1,119 @@
-// Placeholder until this part of the program is written.
 #include "driver/command_line.h"
-#include "driver/run_state.h"
+
+#include "config/settings.h"
 #include "console/program_end.h"
+#include "console/screen.h"
+#include "driver/run_state.h"
+#include "driver/title_screen.h"
+#include "textio/scanners.h"
 
 RunState run;
-void splitWords(const std::string&, std::vector<std::string>& words, int& count, int capacity) {
-  words.assign(capacity + 2, "");
-  count = 0;
+
+namespace {
+
+constexpr int kCommandWords = 20;
+constexpr int kSpareWords = 16;
+
+bool occurs(const std::string& text, const char* option) {
+  return text.find(option) != std::string::npos;
 }
-void parseCommandLine(const std::vector<std::string>&) {}
-void showUsage() {}
-void abortRun(const std::string&) { endProgram(2); }
+
+// The number of "/T=" at 0-based p: from p + 3 to the first "/" after the
+// "/", else the first blank, else the end of the text.
+int64_t sampleLimitAt(const std::string& text, size_t p) {
+  size_t end = text.find('/', p + 1);
+  if (end == std::string::npos) end = text.find(' ', p + 1);
+  if (end == std::string::npos) end = text.size();
+  size_t start = p + 3;
+  std::string number = end > start ? text.substr(start, end - start) : "";
+  return roundToInteger(numericValue(number));
+}
+
+std::string buildCommandText(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += arguments[i];
+  }
+  size_t first = text.find_first_not_of(' ');
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  upperCaseInPlace(text);
+  return text;
+}
+
+std::string wordOr(const std::vector<std::string>& words, int index, const char* fallback) {
+  const std::string& word = wordAt(words, index);
+  return word.empty() ? fallback : word;
+}
+
+}  // namespace
+
+const std::string& wordAt(const std::vector<std::string>& words, int index) {
+  static const std::string empty;
+  if (index < 0 || static_cast<size_t>(index) >= words.size()) return empty;
+  return words[static_cast<size_t>(index)];
+}
+
+void splitWords(const std::string& text, std::vector<std::string>& words, int& count,
+                int capacity) {
+  words.assign(static_cast<size_t>(capacity + kSpareWords), std::string());
+  count = 0;
+  const int n = static_cast<int>(text.size());
+  int pos = firstNonBlank(text, 1);
+  while (pos != 0 && pos <= n) {
+    if (count == capacity) break;  // the rest of the text is ignored
+    ++count;
+    int end = wordEnd(text, pos);
+    words[static_cast<size_t>(count)] =
+        text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos + 1));
+    pos = firstNonBlank(text, end + 1);
+  }
+}
+
+void showUsage() {
+  printLine("");
+  printLine("Apply a  merge:  TESK[/B/L/M/RC]  {source} {merges} {new file} {warn file}");
+  printLine("Create a merge:  TESK[/F/B/RC]  {old version} {new vers} {merges} {warn file}");
+  printLine("Options: B=run batch  F=file compare  L=line# merge  M=merge RC=remove comments");
+  printLine("");
+}
+
+void abortRun(const std::string& message) {
+  beep();
+  const int n = static_cast<int>(message.size());
+  const int indent = n + 17 >= 78 ? 0 : static_cast<int>(roundToInteger((61 - n) / 2.0));
+  printLine(std::string(static_cast<size_t>(indent), ' ') + message + "  Aborting.");
+  showUsage();
+  endProgram(2);
+}
+
+void parseCommandLine(const std::vector<std::string>& arguments) {
+  const std::string text = buildCommandText(arguments);
+  run.commandText = text;
+  const bool batch = occurs(text, "/B");
+  const bool lineMerge = occurs(text, "/L");
+  const bool merge = occurs(text, "/M");
+  const bool compare = occurs(text, "/F");
+  run.removeComments = occurs(text, "/RC");
+  if (int(lineMerge) + int(merge) + int(compare) >= 2)
+    abortRun("Can not use more than one of /F /L /M.");
+  run.menuChoice = merge ? "M" : lineMerge ? "L" : compare ? "F" : "";
+  if (run.menuChoice.empty() && batch) abortRun("Must specify one of /F /L /M to run batch.");
+  run.batchMode = batch;
+
+  std::vector<std::string> words;
+  int count = 0;
+  splitWords(text, words, count, kCommandWords);
+  int k = 1;
+  while (k <= count && words[static_cast<size_t>(k)].find('/') != std::string::npos) ++k;
+  if (batch && wordAt(words, k + 2).empty())
+    abortRun("Must specify all three file arguments to run batch.");
+  if (text.empty()) showTitleScreen();
+  run.configFileName = wordOr(words, k + 4, "TESK.CFG");
+  settings.warningsFileName = wordAt(words, k + 3);
+  run.outputFileName = wordOr(words, k + 2, "SC");
+  run.changesFileName = wordOr(words, k + 1, "SC");
+  run.sourceFileName = wordOr(words, k, "SC");
+  size_t t = text.find("/T=");
+  run.sampleLimit = t == std::string::npos ? 0 : sampleLimitAt(text, t);
+}

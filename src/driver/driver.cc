@@ -1,6 +1,186 @@
-// Placeholder until this part of the program is written.
 #include "driver/driver.h"
 
-int runProgram(const std::vector<std::string>&) { return 0; }
-void mainMenu() {}
-void resetAllState() {}
+#include <algorithm>
+#include <cstdio>
+
+#include "config/config_file.h"
+#include "config/config_screen.h"
+#include "config/settings.h"
+#include "console/clock.h"
+#include "console/keys.h"
+#include "console/program_end.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "driver/command_line.h"
+#include "driver/run_state.h"
+#include "driver/title_screen.h"
+#include "genmerge/merge_command.h"
+#include "genmerge/merge_engine.h"
+#include "linemerge/file_compare.h"
+#include "linemerge/line_number_merge.h"
+#include "meta/metacommands.h"
+#include "textio/channels.h"
+#include "textio/file_selection.h"
+#include "textio/line_readers.h"
+#include "textio/output_writer.h"
+#include "textio/scanners.h"
+
+namespace {
+
+// The line arrays hold 16-bit indices at most; below 1 no line could be
+// moved, so the capacity is raised to 1.
+constexpr int64_t kMaxCapacity = 32767;
+
+struct Job {
+  char letter;
+  void (*run)();
+  bool writesHeader;
+};
+
+// The position of the letter in "CFLMQ" selects the job.
+constexpr Job kJobs[] = {
+    {'C', runConfigureScreen, false},
+    {'F', runFileCompare, true},
+    {'L', runLineNumberMerge, true},
+    {'M', runGeneralMerge, true},
+};
+
+struct DriverState {
+  bool jobRan = false;  // a job drew the status line this run
+};
+
+DriverState driverState;
+
+void sizeLineArrays() {
+  int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
+  capacity = std::clamp<int64_t>(capacity, 1, kMaxCapacity);
+  run.physicalLineCapacity = static_cast<int>(capacity);
+  run.sourceLines.assign(static_cast<size_t>(capacity) + 1, std::string());
+  readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
+}
+
+void openWarningsFile() {
+  const std::string& name = settings.warningsFileName;
+  if (int error = openOutput(kWarningsChannel, name); error != 0) {
+    std::string message = "Error " + std::to_string(error) + " opening file " + name;
+    showMessage(message);
+    std::string line = "tesk: " + message + "\n";
+    std::fputs(line.c_str(), stderr);
+    endProgram(1);
+  }
+}
+
+void startUp(const std::vector<std::string>& arguments) {
+  parseCommandLine(arguments);
+  initTables();
+  readConfigFile();
+  openWarningsFile();
+  sizeLineArrays();
+  if (!run.batchMode) mainMenu();
+}
+
+const Job* jobFor(const std::string& letter) {
+  for (const Job& job : kJobs) {
+    if (letter.size() == 1 && letter[0] == job.letter) return &job;
+  }
+  return nullptr;
+}
+
+// Runs jobs until Q; returns the exit status of the batch run.
+int mainLoop() {
+  int status = 0;
+  while (run.menuChoice != "Q") {
+    const Job* job = jobFor(run.menuChoice);
+    if (!job) break;
+    if (job->writesHeader)
+      writeLine(kWarningsChannel, "--[WARNINGS FOR FUNCTION " + run.menuChoice + "]--");
+    run.compareMode = run.menuChoice == "F";
+    if (job->writesHeader) driverState.jobRan = true;
+    fileSelection.openFailed = false;
+    job->run();
+    flushOutput();
+    closeChannel(kOutputChannel);
+    setColours(kNormalForeground, kNormalBackground);
+    run.menuChoice = "Q";
+    if (run.batchMode) {
+      for (int i = 0; i < 3; ++i) beep();
+      // A batch job that never got its files has failed.
+      if (fileSelection.openFailed) status = 1;
+    } else {
+      mainMenu();
+    }
+  }
+  return status;
+}
+
+void endOfProgram() {
+  closeChannel(kWarningsChannel);
+  locate(kStatusRow, 1);
+  printLine("");
+}
+
+// The last words of a run in plain mode: the status row, for a script.
+void printStatusRow() {
+  if (terminal.terminalMode || !driverState.jobRan) return;
+  std::string row = screenRowText(kStatusRow);
+  row.resize(static_cast<size_t>(lastNonBlank(row)));
+  writeStdout(row + "\n");
+}
+
+bool isHelpWord(const std::string& word) {
+  return word == "/?" || word == "-h" || word == "--help";
+}
+
+}  // namespace
+
+void mainMenu() {
+  locate(kMainMenuRow, 1);
+  printLine(std::string(79, ' '));
+  menuPrompt(tables.mainMenu.row, tables.mainMenu.column, tables.mainMenu.prompt,
+             tables.mainMenu.letters, run.menuChoice);
+}
+
+int runProgram(const std::vector<std::string>& arguments) {
+  startTerminal();
+  int status = 0;
+  try {
+    if (arguments.size() == 1 && isHelpWord(arguments[0])) {
+      showUsage();
+      return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+      printLine(kTitleLine);
+      return 0;
+    }
+    startUp(arguments);
+    status = mainLoop();
+    endOfProgram();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  closeAllChannels();
+  refreshTerminal();
+  restoreTerminal();
+  printStatusRow();
+  return status;
+}
+
+void resetAllState() {
+  resetScreen();
+  resetKeys();
+  resetChannels();
+  run = RunState{};
+  settings = Settings{};
+  tables = Tables{};
+  initTables();
+  applyBuiltInDefaults();
+  resetLineReaders();
+  resetOutputWriter();
+  resetMetaState();
+  resetCommandReader();
+  fileSelection = FileSelection{};
+  clockState = ClockState{};
+  driverState = DriverState{};
+  sizeLineArrays();
+}

@@ -17,7 +17,7 @@ struct RunState {
   std::string configFileName = "TESK.CFG";
   // The command text after leading blanks are removed and a..z upper-cased.
   std::string commandText;
-  int physicalLineCapacity = 400;  // upper index of the two line arrays
+  int physicalLineCapacity = 400;        // upper index of the two line arrays
   std::vector<std::string> sourceLines;  // indices 0..physicalLineCapacity
 };
 

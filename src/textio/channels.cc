@@ -1,19 +1,379 @@
-// Placeholder until this part of the program is written.
 #include "textio/channels.h"
 
-int openInput(int, const std::string&) { return 53; }
-int openOutput(int, const std::string&) { return 53; }
-bool readLine(int, std::string& text) { text.clear(); return false; }
-bool atEndOfFile(int) { return true; }
-void writeLine(int, std::string_view) {}
-void flushChannel(int) {}
-void closeChannel(int) {}
-void closeAllChannels() {}
-bool channelOpen(int) { return false; }
-int64_t channelLength(int) { return 0; }
-const std::string& channelName(int) { static std::string none; return none; }
-std::string resolveName(const std::string& name) { return name; }
-int dosErrorFromErrno(int) { return 75; }
-bool fileExists(const std::string&) { return false; }
-void fileDate(const std::string&, int& month, int&, int&) { month = -1; }
-void resetChannels() {}
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "console/program_end.h"
+#include "console/prompts.h"
+#include "console/terminal.h"
+
+namespace {
+
+constexpr size_t kReadBufferBytes = 256 * 1024;
+constexpr size_t kWriteBufferBytes = 256 * 1024;
+constexpr char kCtrlZ = 26;
+
+struct Channel {
+  int fd = -1;
+  bool output = false;
+  std::string name;  // as the program holds it
+  dev_t device = 0;
+  ino_t inode = 0;
+  // Input side: buf[pos, len) is read but not yet taken.
+  std::vector<char> buf;
+  size_t pos = 0;
+  size_t len = 0;
+  bool endOfData = false;     // read() gave 0 (or failed), or a Ctrl-Z was met
+  bool skipLineFeed = false;  // the last line ended with CR: a LF next belongs to it
+  // Output side.
+  std::string out;
+  bool failed = false;  // a write failed: nothing more is written
+};
+
+struct Channels {
+  Channel channel[kChannelCount + 1];  // index 0 unused
+};
+
+Channels channels;
+
+Channel* channelAt(int n) {
+  if (n < 1 || n > kChannelCount) return nullptr;
+  return &channels.channel[n];
+}
+
+bool hasNul(const std::string& name) {
+  return name.find('\0') != std::string::npos;
+}
+
+bool equalIgnoringCase(const std::string& a, const char* b) {
+  size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The entry of directory dir that matches part without regard to case: the
+// first in sorted order; empty when there is none.
+std::string matchInDirectory(const std::string& dir, const std::string& part) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return "";
+  std::vector<std::string> found;
+  while (dirent* e = readdir(d)) {
+    if (equalIgnoringCase(part, e->d_name)) found.emplace_back(e->d_name);
+  }
+  closedir(d);
+  if (found.empty()) return "";
+  std::sort(found.begin(), found.end());
+  return found.front();
+}
+
+[[noreturn]] void failWrite(Channel& c, int error) {
+  c.failed = true;
+  c.out.clear();
+  std::string message =
+      "Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name;
+  showMessage(message);
+  std::string line = "tesk: " + message + " (" + std::strerror(error) + ")\n";
+  ssize_t ignored = ::write(2, line.data(), line.size());
+  (void)ignored;
+  endProgram(1);
+}
+
+void writeOut(Channel& c) {
+  size_t done = 0;
+  while (done < c.out.size()) {
+    ssize_t n = ::write(c.fd, c.out.data() + done, c.out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failWrite(c, n < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(n);
+  }
+  c.out.clear();
+}
+
+// Makes buf[pos] readable; false at the end of the data.
+bool fill(Channel& c) {
+  if (c.pos < c.len) return true;
+  if (c.endOfData || c.fd < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(c.fd, c.buf.data(), c.buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      // The file went bad under us: say so, and take it as the end of its text.
+      showMessage("Error " + std::to_string(dosErrorFromErrno(errno)) + " reading file " + c.name);
+      std::string line = "tesk: error reading " + c.name + ": " + std::strerror(errno) + "\n";
+      ssize_t ignored = ::write(2, line.data(), line.size());
+      (void)ignored;
+    }
+    if (n <= 0) {
+      c.endOfData = true;
+      c.pos = c.len = 0;
+      return false;
+    }
+    c.pos = 0;
+    c.len = static_cast<size_t>(n);
+    return true;
+  }
+}
+
+void closeOne(Channel& c) {
+  if (c.fd < 0) return;
+  if (c.output && !c.failed && !c.out.empty()) {
+    // Keep the channel closable even if this last write fails.
+    int fd = c.fd;
+    try {
+      writeOut(c);
+    } catch (...) {
+      ::close(fd);
+      c = Channel{};
+      throw;
+    }
+  }
+  ::close(c.fd);
+  c = Channel{};
+}
+
+}  // namespace
+
+int dosErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return 53;
+    case ENOTDIR:
+      return 76;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return 70;
+    case EISDIR:
+      return 75;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return 64;
+    case EMFILE:
+    case ENFILE:
+      return 67;
+    case ENOSPC:
+      return 61;
+    case EIO:
+      return 57;
+    case EEXIST:
+      return 58;
+    default:
+      return 75;
+  }
+}
+
+std::string resolveName(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string done;  // the part resolved so far, with its trailing "/"
+  size_t i = 0;
+  if (!path.empty() && path[0] == '/') {
+    done = "/";
+    i = 1;
+  }
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    std::string part = path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+    if (!part.empty() && part != "." && part != "..") {
+      std::string exact = done + part;
+      struct stat st;
+      if (lstat(exact.c_str(), &st) != 0) {
+        std::string other = matchInDirectory(done, part);
+        if (!other.empty()) part = other;
+      }
+    }
+    done += part;
+    if (slash == std::string::npos) break;
+    done += '/';
+    i = slash + 1;
+  }
+  return done;
+}
+
+int openInput(int n, const std::string& name) {
+  Channel* c = channelAt(n);
+  if (!c) return 52;
+  closeOne(*c);
+  if (name.empty() || hasNul(name)) return kErrBadFileName;
+  std::string path = resolveName(name);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return kErrPathFileAccess;
+  }
+  c->fd = fd;
+  c->output = false;
+  c->name = name;
+  c->device = st.st_dev;
+  c->inode = st.st_ino;
+  c->buf.resize(kReadBufferBytes);
+  return 0;
+}
+
+int openOutput(int n, const std::string& name) {
+  Channel* c = channelAt(n);
+  if (!c) return 52;
+  closeOne(*c);
+  if (name.empty() || hasNul(name)) return kErrBadFileName;
+  std::string path = resolveName(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
+    // Never empty a file that is open on a channel: an input stays whole.
+    for (int k = 1; k <= kChannelCount; ++k) {
+      const Channel& other = channels.channel[k];
+      if (other.fd >= 0 && other.device == st.st_dev && other.inode == st.st_ino)
+        return kErrFileAlreadyOpen;
+    }
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  if (fstat(fd, &st) != 0) st = {};
+  c->fd = fd;
+  c->output = true;
+  c->name = name;
+  c->device = st.st_dev;
+  c->inode = st.st_ino;
+  c->out.reserve(kWriteBufferBytes + 4096);
+  return 0;
+}
+
+bool atEndOfFile(int n) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output) return true;
+  if (c->skipLineFeed) {
+    if (fill(*c) && c->buf[c->pos] == '\n') ++c->pos;
+    c->skipLineFeed = false;
+  }
+  if (!fill(*c)) return true;
+  if (c->buf[c->pos] == kCtrlZ) {
+    // A Ctrl-Z ends the text; whatever follows it is never read.
+    c->endOfData = true;
+    c->pos = c->len = 0;
+    return true;
+  }
+  return false;
+}
+
+bool readLine(int n, std::string& text) {
+  text.clear();
+  if (atEndOfFile(n)) return false;
+  Channel& c = *channelAt(n);
+  for (;;) {
+    const char* p = c.buf.data() + c.pos;
+    const char* end = c.buf.data() + c.len;
+    const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* limit = stop ? stop : end;
+    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(limit - p)))
+      limit = static_cast<const char*>(cr);
+    if (const void* z = std::memchr(p, kCtrlZ, static_cast<size_t>(limit - p)))
+      limit = static_cast<const char*>(z);
+    text.append(p, static_cast<size_t>(limit - p));
+    if (limit == end) {
+      c.pos = c.len;
+      if (!fill(c)) return true;  // a last line without a line end
+      continue;
+    }
+    c.pos = static_cast<size_t>(limit - c.buf.data()) + 1;
+    if (*limit == '\r') {
+      c.skipLineFeed = true;
+    } else if (*limit == kCtrlZ) {
+      c.endOfData = true;
+      c.pos = c.len = 0;
+    }
+    return true;
+  }
+}
+
+void writeLine(int n, std::string_view text) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || !c->output || c->failed) return;
+  c->out.append(text);
+  c->out.append("\r\n", 2);
+  if (c->out.size() >= kWriteBufferBytes) writeOut(*c);
+}
+
+void flushChannel(int n) {
+  Channel* c = channelAt(n);
+  if (c && c->fd >= 0 && c->output && !c->failed) writeOut(*c);
+}
+
+void closeChannel(int n) {
+  if (Channel* c = channelAt(n)) closeOne(*c);
+}
+
+void closeAllChannels() {
+  for (int n = 1; n <= kChannelCount; ++n) {
+    try {
+      closeChannel(n);
+    } catch (const ProgramEnd&) {
+      // Already reported; the others are still closed.
+    }
+  }
+}
+
+bool channelOpen(int n) {
+  Channel* c = channelAt(n);
+  return c && c->fd >= 0;
+}
+
+int64_t channelLength(int n) {
+  Channel* c = channelAt(n);
+  struct stat st;
+  if (!c || c->fd < 0 || fstat(c->fd, &st) != 0) return 0;
+  return static_cast<int64_t>(st.st_size) + (c->output ? static_cast<int64_t>(c->out.size()) : 0);
+}
+
+const std::string& channelName(int n) {
+  static const std::string none;
+  Channel* c = channelAt(n);
+  return c ? c->name : none;
+}
+
+bool fileExists(const std::string& name) {
+  if (name.empty() || hasNul(name)) return false;
+  int fd = ::open(resolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok;
+}
+
+void fileDate(const std::string& name, int& month, int& day, int& year) {
+  struct stat st;
+  if (!fileExists(name) || stat(resolveName(name).c_str(), &st) != 0) {
+    month = -1;
+    return;
+  }
+  std::time_t t = st.st_mtime;
+  std::tm local{};
+  localtime_r(&t, &local);
+  month = local.tm_mon + 1;
+  day = local.tm_mday;
+  year = local.tm_year + 1900;
+}
+
+void resetChannels() {
+  for (int n = 1; n <= kChannelCount; ++n) {
+    Channel& c = channels.channel[n];
+    if (c.fd >= 0) ::close(c.fd);
+    c = Channel{};
+  }
+}

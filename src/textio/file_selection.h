@@ -7,6 +7,7 @@
 struct FileSelection {
   std::string jobTitle;
   std::string fileMenuChoice;  // "E", "R" or "Q"
+  bool openFailed = false;     // the user quit at the replacement-name prompt
 };
 
 extern FileSelection fileSelection;

@@ -1,11 +1,149 @@
-// Placeholder until this part of the program is written.
 #include "textio/line_readers.h"
 
+#include "config/settings.h"
+#include "console/program_end.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "driver/run_state.h"
+#include "meta/metacommands.h"
+#include "textio/channels.h"
+#include "textio/output_writer.h"
+#include "textio/scanners.h"
+
 LineReaders readers;
-void readSourceLine() { readers.sourceLineNo = 99999999.0; }
-void readMergeLine() { readers.mergeLineNo = 99999999.0; }
-void appendMergeLine() {}
-void readSourcePhysicalLine() {}
-void readMergePhysicalLine(int, std::string& text, int&) { text.clear(); }
-void fetchGeneralSourceLine() {}
-void resetLineReaders() { readers = LineReaders{}; }
+
+namespace {
+
+bool isDocumentationWord(const std::string& word) {
+  return settings.docChar.size() == 1 && !word.empty() && word[0] == settings.docChar[0];
+}
+
+// The line holds nothing but its first word (blanks around it allowed).
+bool holdsOnlyFirstWord(const std::string& text) {
+  return lastNonBlank(text) ==
+         readers.firstWordPos + static_cast<int>(readers.firstWord.size()) - 1;
+}
+
+// Ends the run once a positive sample limit is passed: the buffered output
+// is written, the message printed, every file closed by the driver.
+[[noreturn]] void stopAtSampleLimit() {
+  std::string message =
+      "              Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines";
+  setColours(kNormalForeground, kNormalBackground);
+  printLine("");
+  printLine(message);
+  if (!terminal.terminalMode) writeStdout(message + "\n");
+  flushOutput();
+  endProgram(0);
+}
+
+}  // namespace
+
+void readSourcePhysicalLine() {
+  readLine(kSourceChannel, readers.sourceText);
+  ++readers.sourceLinesRead;
+  showCount(readers.sourceLinesRead, kSourceCountColumn);
+}
+
+void readMergePhysicalLine(int channel, std::string& text, int& started) {
+  readLine(channel, text);
+  if (started < 1) {
+    readers.mergeLinesRead = 0;
+    started = 1;
+  }
+  ++readers.mergeLinesRead;
+  showCount(readers.mergeLinesRead, kChangesCountColumn);
+}
+
+void readSourceLine() {
+  if (atEndOfFile(kSourceChannel)) {
+    readers.sourceLineNo = kEndLineNumber;
+    return;
+  }
+  readSourcePhysicalLine();
+  findFirstWord(readers.sourceText, readers.firstWord, readers.firstWordPos);
+  if (readers.firstWord.empty()) {
+    readers.sourceContinued = false;
+    return;
+  }
+  const bool continues = readers.sourceContinued;
+  readers.sourceContinued =
+      endsWithContinuation(readers.sourceText, settings.continuationChar, settings.remarkStart);
+  if (continues) return;
+  readers.firstWordIsNumber = isNumber(readers.firstWord);
+  double number = 0;
+  if (!isLineNumberWord(readers.firstWord, settings.labelTerminator, number)) return;
+  readers.previousLineNo = readers.sourceLineNo;
+  readers.sourceLineNo = number;
+  if (readers.sourceLineNo <= readers.previousLineNo) {
+    writeWarning(readers.sourceText, "Source line " + readers.firstWord + " occurs after line# " +
+                                         numberText(readers.previousLineNo));
+    return;
+  }
+  ++readers.numberedLineCount;
+  if (run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit) stopAtSampleLimit();
+}
+
+void readMergeLine() {
+  readers.loneLineNumber = false;
+  for (;;) {
+    if (atEndOfFile(readers.mergeChannel)) {
+      if (readers.mergeChannel != kIncludeChannel) {
+        readers.mergeLineNo = kEndLineNumber;
+        return;
+      }
+      closeChannel(kIncludeChannel);
+      readers.mergeChannel = kMergeChannel;
+      continue;
+    }
+    readMergePhysicalLine(readers.mergeChannel, readers.mergeText, readers.mergeStarted);
+    findFirstWord(readers.mergeText, readers.firstWord, readers.firstWordPos);
+    if (readers.firstWord.empty()) {
+      readers.mergeContinued = false;
+      return;
+    }
+    if (readers.metacommandsOn && isDocumentationWord(readers.firstWord)) {
+      if (processMetacommand()) continue;  // an INCLUDE: read on from the include file
+      if (preserveComment()) return;       // delivered as a remark, numbers unchanged
+      continue;
+    }
+    break;
+  }
+  const bool continues = readers.mergeContinued;
+  readers.mergeContinued =
+      endsWithContinuation(readers.mergeText, settings.continuationChar, settings.remarkStart);
+  if (continues) return;
+  readers.firstWordIsNumber = isNumber(readers.firstWord);
+  double number = 0;
+  if (!isLineNumberWord(readers.firstWord, settings.labelTerminator, number)) return;
+  readers.previousLineNo = readers.mergeLineNo;
+  readers.mergeLineNo = number;
+  if (readers.mergeLineNo <= readers.previousLineNo) {
+    writeWarning(readers.mergeText, "Merge line# " + readers.firstWord + " occurs after line# " +
+                                        numberText(readers.previousLineNo));
+    return;
+  }
+  if (holdsOnlyFirstWord(readers.mergeText)) readers.loneLineNumber = true;
+}
+
+void appendMergeLine() {
+  if (readers.loneLineNumber) return;
+  ++readers.mergeLineCount;
+  // Callers test the bound first; growing here only keeps a slip from
+  // writing outside the array.
+  if (static_cast<size_t>(readers.mergeLineCount) >= readers.mergeLines.size())
+    readers.mergeLines.resize(static_cast<size_t>(readers.mergeLineCount) + 1);
+  readers.mergeLines[static_cast<size_t>(readers.mergeLineCount)] = readers.mergeText;
+}
+
+void fetchGeneralSourceLine() {
+  if (readers.sourceLinesRead >= readers.generalSourceLineNo) {
+    readers.sourceText = readers.savedSourceLine;
+  } else {
+    readSourcePhysicalLine();
+  }
+}
+
+void resetLineReaders() {
+  readers = LineReaders{};
+}

@@ -24,7 +24,7 @@ struct LineReaders {
   int64_t numberedLineCount = 0;
   int64_t sourceLinesRead = 0;
   int64_t mergeLinesRead = 0;
-  int mergeStarted = 0;  // the merge counter's started variable
+  int mergeStarted = 0;                 // the merge counter's started variable
   std::vector<std::string> mergeLines;  // indices 0..capacity; 0 unused
   int mergeLineCount = 0;
   // The general merge's source cursor, kept here because the file opening

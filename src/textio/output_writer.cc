@@ -1,10 +1,69 @@
-// Placeholder until this part of the program is written.
 #include "textio/output_writer.h"
 
+#include <charconv>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "textio/channels.h"
+#include "textio/scanners.h"
+
 OutputWriter writer;
-void writeOutputLine(std::string&, int64_t& count, bool) { ++count; }
-void flushOutput() {}
-void writeWarning(const std::string&, const std::string&) { ++writer.warningCount; }
-void removeRemark(std::string&, bool& drop) { drop = false; }
-void showCount(int64_t, int) {}
-void resetOutputWriter() { writer = OutputWriter{}; }
+
+void showCount(int64_t count, int column) {
+  // One blank, the number (a minus sign takes the blank's place), one blank.
+  char text[32];
+  char* p = text;
+  if (count >= 0) *p++ = ' ';
+  p = std::to_chars(p, text + sizeof text - 1, count).ptr;
+  *p++ = ' ';
+  locate(kStatusRow, column);
+  printText(std::string_view(text, static_cast<size_t>(p - text)));
+  refreshTerminalSometimes();
+}
+
+void removeRemark(std::string& text, bool& drop) {
+  drop = false;
+  if (text.find("$INC") != std::string::npos) return;
+  std::string word;
+  int pos = 0;
+  findFirstWord(text, word, pos);
+  if (word == "REM" || (!word.empty() && word[0] == '\'')) {
+    drop = true;
+    return;
+  }
+  size_t apostrophe = text.find('\'');
+  if (apostrophe == std::string::npos) return;
+  if (closingQuote(text, static_cast<int>(apostrophe + 1)) != 0) return;
+  text.resize(apostrophe);
+  trimRight(text);
+  // A line left with its first word alone keeps an empty remark.
+  if (!word.empty() && text.size() >= word.size() &&
+      text.compare(text.size() - word.size(), word.size(), word) == 0) {
+    text += " '";
+  }
+}
+
+void flushOutput() {
+  for (int i = 0; i < writer.bufferedCount; ++i) writeLine(kOutputChannel, writer.outputBuffer[i]);
+  writer.bufferedCount = 0;
+}
+
+void writeOutputLine(std::string& text, int64_t& count, bool remove) {
+  if (writer.bufferedCount == kOutputBufferLines) flushOutput();
+  bool drop = false;
+  if (remove) removeRemark(text, drop);
+  if (!drop) writer.outputBuffer[writer.bufferedCount++].assign(text);
+  ++count;
+  showCount(count, kNewCountColumn);
+}
+
+void writeWarning(const std::string& line, const std::string& message) {
+  writeLine(kWarningsChannel, message);
+  writeLine(kWarningsChannel, line);
+  ++writer.warningCount;
+  showCount(writer.warningCount, kWarningsCountColumn);
+}
+
+void resetOutputWriter() {
+  writer = OutputWriter{};
+}

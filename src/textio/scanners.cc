@@ -1,20 +1,209 @@
-// Placeholder until this part of the program is written.
 #include "textio/scanners.h"
 
-int lastNonBlank(std::string_view) { return 0; }
-int firstNonBlank(std::string_view, int) { return 0; }
-int wordEnd(std::string_view, int start) { return start - 1; }
-void findFirstWord(std::string_view, std::string& word, int& pos) { word.clear(); pos = 0; }
-int closingQuote(std::string_view, int) { return 0; }
-bool endsWithContinuation(std::string_view, std::string_view, std::string_view) { return false; }
-bool isNumber(std::string_view) { return false; }
-bool isWordOf(std::string_view, std::string_view) { return false; }
-bool isLineNumberWord(std::string_view, std::string_view, double& number) { number = 0; return false; }
-void trimBlanks(std::string&) {}
-void trimRight(std::string&) {}
-int findInList(std::string&, const std::vector<std::string>&, int, int) { return 0; }
-void upperCaseInPlace(std::string&) {}
-double numericValue(std::string_view) { return 0; }
-int64_t roundToInteger(double) { return 0; }
-std::string numberText(double) { return "0"; }
-int centreColumn(std::string_view, int) { return 1; }
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+inline bool isBlank(char c) {
+  return c == ' ';
+}
+inline bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+int lastNonBlank(std::string_view text) {
+  for (size_t i = text.size(); i > 0; --i) {
+    if (!isBlank(text[i - 1])) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+int firstNonBlank(std::string_view text, int start) {
+  size_t i = start < 1 ? 0 : static_cast<size_t>(start - 1);
+  for (; i < text.size(); ++i) {
+    if (!isBlank(text[i])) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+int wordEnd(std::string_view text, int start) {
+  if (start < 1) start = 1;
+  size_t i = static_cast<size_t>(start - 1);
+  while (i < text.size() && !isBlank(text[i])) ++i;
+  // i is the 0-based index of the first blank (or the end): the word ends before it.
+  return static_cast<int>(i);
+}
+
+void findFirstWord(std::string_view text, std::string& word, int& pos) {
+  pos = firstNonBlank(text, 1);
+  if (pos == 0) {
+    word.clear();
+    return;
+  }
+  int end = wordEnd(text, pos);
+  word.assign(text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos + 1)));
+}
+
+int closingQuote(std::string_view text, int pos) {
+  size_t search = 0;
+  for (;;) {
+    size_t open = text.find('"', search);
+    if (open == std::string_view::npos || static_cast<int>(open + 1) >= pos) return 0;
+    size_t close = text.find('"', open + 1);
+    if (close == std::string_view::npos) return 0;
+    if (pos < static_cast<int>(close + 1)) return static_cast<int>(close + 1);
+    search = close + 1;
+  }
+}
+
+bool endsWithContinuation(std::string_view text, std::string_view cont, std::string_view rem) {
+  // One character is compared, so a longer or empty cont never matches.
+  if (cont.size() != 1 || text.find(cont[0]) == std::string_view::npos) return false;
+  std::string_view code = text;
+  // An empty remark mark starts no remark: the whole line is code.
+  if (!rem.empty()) {
+    size_t s = 0;
+    const int first = firstNonBlank(text, 1);
+    for (;;) {
+      size_t at = text.find(rem, s);
+      if (at == std::string_view::npos) break;
+      if (static_cast<int>(at + 1) == first) return false;  // the whole line is a remark
+      int close = closingQuote(text, static_cast<int>(at + 1));
+      if (close != 0) {
+        if (static_cast<size_t>(close) < text.size()) {
+          s = static_cast<size_t>(close);  // go on after the literal's closing quote
+          continue;
+        }
+        break;  // the literal closes at the very end: the code part is the whole text
+      }
+      code = text.substr(0, at);
+      break;
+    }
+  }
+  int last = lastNonBlank(code);
+  return last > 0 && code[static_cast<size_t>(last - 1)] == cont[0];
+}
+
+bool isWordOf(std::string_view text, std::string_view set) {
+  int start = firstNonBlank(text, 1);
+  if (start == 0) return true;
+  int end = wordEnd(text, start);
+  for (int i = start; i <= end; ++i) {
+    if (set.find(text[static_cast<size_t>(i - 1)]) == std::string_view::npos) return false;
+  }
+  return firstNonBlank(text, end + 1) == 0;
+}
+
+bool isNumber(std::string_view text) {
+  if (firstNonBlank(text, 1) == 0) return false;
+  return isWordOf(text, "0123456789");
+}
+
+bool isLineNumberWord(std::string_view word, std::string_view terminator, double& number) {
+  number = 0;
+  if (word.empty()) return false;
+  if (isNumber(word)) {
+    number = numericValue(word);
+    return true;
+  }
+  // The last character must equal the terminator, so only a one-character
+  // terminator can ever match.
+  if (terminator.size() != 1 || word.back() != terminator[0]) return false;
+  double value = numericValue(word);
+  if (value > 0) {
+    number = value;
+    return true;
+  }
+  return false;
+}
+
+void trimBlanks(std::string& text) {
+  int first = firstNonBlank(text, 1);
+  if (first == 0) {
+    text.clear();
+    return;
+  }
+  int last = lastNonBlank(text);
+  text = text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+}
+
+void trimRight(std::string& text) {
+  text.resize(static_cast<size_t>(lastNonBlank(text)));
+}
+
+void upperCaseInPlace(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+int findInList(std::string& text, const std::vector<std::string>& list, int n, int start) {
+  upperCaseInPlace(text);
+  if (start < 0) start = 0;
+  for (int i = start; i <= n && i < static_cast<int>(list.size()); ++i) {
+    if (list[static_cast<size_t>(i)] == text) return i;
+  }
+  return 0;
+}
+
+double numericValue(std::string_view text) {
+  // Optional sign, digits with an optional decimal point, optional exponent.
+  size_t i = 0;
+  std::string number;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  size_t digits = 0;
+  while (i < text.size() && isDigit(text[i])) number += text[i++], ++digits;
+  if (i < text.size() && text[i] == '.') {
+    number += text[i++];
+    while (i < text.size() && isDigit(text[i])) number += text[i++], ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    size_t j = i + 1;
+    std::string exponent = "E";
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+    size_t expDigits = 0;
+    while (j < text.size() && isDigit(text[j])) exponent += text[j++], ++expDigits;
+    if (expDigits > 0) number += exponent;
+  }
+  double value = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(value))
+    value = value < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+  return value;
+}
+
+int64_t roundToInteger(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLimit = 9.2e18;
+  if (value >= kLimit) return std::numeric_limits<int64_t>::max();
+  if (value <= -kLimit) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(std::nearbyint(value));  // the default mode: halves to even
+}
+
+std::string numberText(double value) {
+  char buf[64];
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    if (std::strcmp(buf, "-0") == 0) return "0";
+    return buf;
+  }
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*G", precision, value);
+    if (std::strtod(buf, nullptr) == value) break;
+  }
+  return buf;
+}
+
+int centreColumn(std::string_view text, int width) {
+  const int length = static_cast<int>(text.size());
+  if (width < length) return 1;
+  int64_t column = roundToInteger((width - length) / 2.0);
+  return column < 1 ? 1 : static_cast<int>(column);
+}

@@ -94,6 +94,9 @@ void runLineNumberMerge() {
   const int capacity = lineCapacity();
   readers.mergeLineNo = 0;
   readers.sourceLineNo = 0;
+  // A lone number met before any source line is read warns with an empty
+  // line, not with a line of an earlier job.
+  readers.sourceText.clear();
   nextMergeLineOfMerge();
   nextSourceLine();
   while (readers.mergeLineNo < kEndLineNumber || readers.sourceLineNo < kEndLineNumber) {

@@ -1,6 +1,7 @@
 #include "textio/scanners.h"
 
 #include <cfenv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,20 @@ inline bool isBlank(char c) {
 }
 inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// The value of a word of digits (blanks around it allowed); exact in
+// integer arithmetic up to 15 digits, by strtod beyond.
+double digitsValue(std::string_view word) {
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (char c : word) {
+    if (!isDigit(c)) continue;
+    if (digits == 0 && c == '0') continue;
+    if (++digits > 15) return numericValue(word.substr(word.find_first_not_of(' ')));
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return static_cast<double>(value);
 }
 
 }  // namespace
@@ -102,15 +117,21 @@ bool isWordOf(std::string_view text, std::string_view set) {
 }
 
 bool isNumber(std::string_view text) {
-  if (firstNonBlank(text, 1) == 0) return false;
-  return isWordOf(text, "0123456789");
+  // One run of digits with blanks around it: the common case is a bare word.
+  size_t i = 0, n = text.size();
+  while (i < n && isBlank(text[i])) ++i;
+  const size_t start = i;
+  while (i < n && isDigit(text[i])) ++i;
+  if (i == start) return false;
+  while (i < n && isBlank(text[i])) ++i;
+  return i == n;
 }
 
 bool isLineNumberWord(std::string_view word, std::string_view terminator, double& number) {
   number = 0;
   if (word.empty()) return false;
   if (isNumber(word)) {
-    number = numericValue(word);
+    number = digitsValue(word);
     return true;
   }
   // The last character must equal the terminator, so only a one-character

@@ -419,6 +419,25 @@ TEST(Metacommands, OtherDocumentationCharacter) {
   EXPECT_EQ(valueOf("B"), "<unset>");
 }
 
+// Skipped lines are upper-cased before they are tested, so a letter as the
+// documentation character or an end-block phrase typed in lower case must
+// still end a skip.
+TEST(Metacommands, SkipEndsWithLowerCaseSettings) {
+  TempDir dir;
+  dir.write("M.MRG", crlf({"d$ set a = 2", "d$ if a = 1 then block", "T1", "d$ endblk", "MIDDLE",
+                           "d$ if a = 1 then block", "T2", "d$ end if", "AFTER"}));
+  testutil::freshState(dir.path);
+  resetMetaState();
+  settings.docChar = "d";
+  settings.endBlockPhrase = "EndBlk";
+  refreshDerivedStrings();
+  openMergeChannels();
+  MergeRead r = readToEnd(dir);
+  EXPECT_EQ(r.delivered, (Lines{"MIDDLE", "AFTER"}));
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_FALSE(meta.inBlock);
+}
+
 TEST(Metacommands, ShownOnRowThirteen) {
   TempDir dir;
   testutil::freshState(dir.path);

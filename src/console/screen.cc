@@ -140,13 +140,33 @@ int countText(int64_t count, char* text) {
 }
 
 int countWidth(int64_t count) {
-  int width = 3;  // blank or sign, one digit, blank
-  uint64_t magnitude = count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
-  while (magnitude >= 10) {
-    magnitude /= 10;
-    ++width;
-  }
-  return width;
+  static constexpr uint64_t kPowers[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL,
+                                         1000000000000000000ULL,
+                                         10000000000000000000ULL};
+  const uint64_t magnitude =
+      count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
+  // Digits from the highest bit set, corrected by one power-of-ten test.
+  const int bits = 64 - __builtin_clzll(magnitude | 1);
+  int digits = (bits * 1233) >> 12;
+  if (magnitude >= kPowers[digits]) ++digits;
+  return digits + 2;  // a blank or sign before, a blank after
 }
 
 }  // namespace

@@ -296,8 +296,13 @@ bool atEndOfFile(int n) {
 
 bool readLine(int n, std::string& text) {
   text.clear();
-  if (atEndOfFile(n)) return false;
-  Channel& c = *channelAt(n);
+  Channel* cp = channelAt(n);
+  // The common case, a line that starts inside the buffer, skips the
+  // end-of-file test.
+  if (!cp || cp->skipLineFeed || cp->pos >= cp->len || cp->buf[cp->pos] == kCtrlZ) {
+    if (atEndOfFile(n)) return false;
+  }
+  Channel& c = *cp;
   for (;;) {
     const char* p = c.buf.data() + c.pos;
     const char* end = c.buf.data() + c.len;
@@ -322,9 +327,14 @@ bool readLine(int n, std::string& text) {
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output || c->failed) return;
-  c->out.append(text);
-  c->out.append("\r\n", 2);
-  if (c->out.size() >= kWriteBufferBytes) writeOut(*c);
+  std::string& out = c->out;
+  const size_t at = out.size();
+  out.resize(at + text.size() + 2);
+  char* p = out.data() + at;
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\r';
+  p[text.size() + 1] = '\n';
+  if (out.size() >= kWriteBufferBytes) writeOut(*c);
 }
 
 void flushChannel(int n) {

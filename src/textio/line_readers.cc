@@ -28,6 +28,10 @@ bool holdsOnlyFirstWord(const std::string& text) {
 // with its number.
 bool takeLineNumber(double& number) {
   readers.firstWordIsNumber = isNumber(readers.firstWord);
+  if (readers.firstWordIsNumber) {
+    number = wholeNumberValue(readers.firstWord);
+    return true;
+  }
   return isLineNumberWord(readers.firstWord, settings.labelTerminator, number);
 }
 

@@ -1,8 +1,8 @@
 #include "textio/scanners.h"
 
 #include <cfenv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,21 +17,18 @@ inline bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The value of a word of digits (blanks around it allowed); exact in
-// integer arithmetic up to 15 digits, by strtod beyond.
-double digitsValue(std::string_view word) {
+}  // namespace
+
+// Exact in integer arithmetic up to 15 digits, by strtod beyond.
+double wholeNumberValue(std::string_view word) {
+  size_t i = 0, n = word.size();
+  while (i < n && isBlank(word[i])) ++i;
+  const size_t start = i;
   uint64_t value = 0;
-  size_t digits = 0;
-  for (char c : word) {
-    if (!isDigit(c)) continue;
-    if (digits == 0 && c == '0') continue;
-    if (++digits > 15) return numericValue(word.substr(word.find_first_not_of(' ')));
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
+  for (; i < n && isDigit(word[i]); ++i) value = value * 10 + static_cast<uint64_t>(word[i] - '0');
+  if (i - start > 15) return numericValue(word.substr(start));
   return static_cast<double>(value);
 }
-
-}  // namespace
 
 int lastNonBlank(std::string_view text) {
   for (size_t i = text.size(); i > 0; --i) {
@@ -131,7 +128,7 @@ bool isLineNumberWord(std::string_view word, std::string_view terminator, double
   number = 0;
   if (word.empty()) return false;
   if (isNumber(word)) {
-    number = digitsValue(word);
+    number = wholeNumberValue(word);
     return true;
   }
   // The last character must equal the terminator, so only a one-character

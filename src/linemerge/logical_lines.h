@@ -1,0 +1,21 @@
+// Reads shared by the line-number merge and the file compare: one physical
+// line of either input, with the line numbers that the walk by logical lines
+// sees kept in range, and the size of the line arrays.
+#pragma once
+
+#include <string>
+
+// Reads the next source (OLD) line with readSourceLine. Returns true when
+// that line took a new line number. A line-number word worth
+// kEndLineNumber or more is outside the supported range: the line keeps
+// the number of the line before it, so it is text of that logical line,
+// and the walk still ends when the file does.
+bool nextSourceLine();
+// The same for the merge (NEW) side with readMergeLine; such a line is
+// never a lone line number either.
+bool nextMergeLine();
+// The upper index of readers.mergeLines and run.sourceLines in use: the
+// physicalLineCapacity, at least 1, with both arrays sized for it.
+int lineCapacity();
+// True when text holds nothing but its first word (blanks around it).
+bool holdsOnlyFirstWord(const std::string& text);

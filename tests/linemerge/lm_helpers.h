@@ -1,0 +1,75 @@
+// Helpers for the line-number merge and file compare tests: batch runs of
+// the built binary on CR LF files in a temporary directory.
+// Header only: the test build compiles *_test.cc files alone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace lmtest {
+
+using Lines = std::vector<std::string>;
+
+// A configuration file of the twelve lines, the built-in defaults but for
+// the ones given.
+struct Config {
+  std::string docChar = "*";
+  std::string maxPhysicalLines = "400";
+  std::string preserveComments = "N";
+  std::string labelTerminator = ":";
+};
+
+struct JobResult {
+  testutil::RunResult run;
+  std::string output;  // bytes of the output file
+  Lines outputLines;   // the same, split
+  Lines warnings;      // warnings file without its "--[" header lines
+};
+
+inline std::string configText(const Config& c) {
+  return testutil::crlf({"BAS", "MRG", "'", "ENDBLOCK", c.docChar, c.labelTerminator, "", "Y", "_",
+                         "WARNING", c.maxPhysicalLines, c.preserveComments});
+}
+
+// Runs /B/<job> first second output WARNING CFG.TXT with config.
+inline JobResult runJob(const testutil::TempDir& dir, const std::string& job,
+                        const std::string& first, const std::string& second,
+                        const std::string& output, const Config& config = {}) {
+  dir.write("CFG.TXT", configText(config));
+  JobResult result;
+  result.run =
+      testutil::runTesk({"/B/" + job, first, second, output, "WARNING", "CFG.TXT"}, dir.path);
+  result.output = dir.read(output);
+  result.outputLines = testutil::splitLines(result.output);
+  for (const std::string& line : testutil::splitLines(dir.read("WARNING"))) {
+    if (line.rfind("--[", 0) != 0) result.warnings.push_back(line);
+  }
+  return result;
+}
+
+// Job L on SRC.BAS and MRG.MRG (written as CR LF from the lines) into NEW.BAS.
+inline JobResult mergeLines(const testutil::TempDir& dir, const Lines& source, const Lines& merge,
+                            const Config& config = {}) {
+  dir.write("SRC.BAS", testutil::crlf(source));
+  dir.write("MRG.MRG", testutil::crlf(merge));
+  return runJob(dir, "L", "SRC.BAS", "MRG.MRG", "NEW.BAS", config);
+}
+
+// Job F on OLD.BAS and NEW.BAS (written as CR LF from the lines) into OUT.MRG.
+inline JobResult compareLines(const testutil::TempDir& dir, const Lines& oldLines,
+                              const Lines& newLines, const Config& config = {}) {
+  dir.write("OLD.BAS", testutil::crlf(oldLines));
+  dir.write("NEW.BAS", testutil::crlf(newLines));
+  return runJob(dir, "F", "OLD.BAS", "NEW.BAS", "OUT.MRG", config);
+}
+
+// The merge-file lines after the four header lines.
+inline Lines changes(const JobResult& result) {
+  const Lines& all = result.outputLines;
+  if (all.size() < 4) return {};
+  return Lines(all.begin() + 4, all.end());
+}
+
+}  // namespace lmtest

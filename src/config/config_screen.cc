@@ -1,4 +1,110 @@
-// Placeholder until this part of the program is written.
+// Job C: the configuration table as a form, with its E)dit, S)ave, Q)uit
+// loop. Edited values are in force for the rest of the run; S also writes
+// them to the configuration file.
 #include "config/config_screen.h"
 
-void runConfigureScreen() {}
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "console/forms.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "textio/channels.h"
+
+namespace {
+
+constexpr int kFirstSettingItem = 2;
+constexpr int kLastTextItem = 12;  // items 2..12 are text settings
+constexpr int kPreserveCommentsItem = 13;
+constexpr int kWarningsFileItem = 11;
+
+void loadValues(ConfigItem* items) {
+  for (int i = kFirstSettingItem; i <= kLastTextItem; ++i) items[i].value = *settingForItem(i);
+  items[kPreserveCommentsItem].value = preserveCommentsToText(settings.preserveComments);
+}
+
+void takeValues(const ConfigItem* items) {
+  for (int i = kFirstSettingItem; i <= kLastTextItem; ++i) *settingForItem(i) = items[i].value;
+  // Only a capital N turns the conversion off.
+  const std::string& preserve = items[kPreserveCommentsItem].value;
+  settings.preserveComments = preserve.empty() || preserve[0] != 'N';
+  refreshDerivedStrings();
+}
+
+// Whether name can be opened for output, without emptying it: 0 or the DOS
+// error number. The old warnings file stays open until this says yes.
+int probeOutput(const std::string& name) {
+  if (name.empty()) return kErrBadFileName;
+  std::string path = resolveName(name);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  ::close(fd);
+  return 0;
+}
+
+// Moves channel 4 to the new warnings file name. On failure the old name and
+// its open file stay, and the form shows the old name again.
+void reopenWarnings(ConfigItem* items, std::string& currentName) {
+  const std::string newName = settings.warningsFileName;
+  int error = probeOutput(newName);
+  if (error == 0) {
+    closeChannel(kWarningsChannel);
+    error = openOutput(kWarningsChannel, newName);
+    if (error == 0) {
+      currentName = newName;
+      return;
+    }
+  }
+  showMessage("Error " + std::to_string(error) + " opening file " + newName);
+  if (!channelOpen(kWarningsChannel)) {
+    // Closed above but the new name failed after all: the old file is the
+    // only place left for warnings. It is emptied by the reopening.
+    openOutput(kWarningsChannel, currentName);
+  }
+  settings.warningsFileName = currentName;
+  ConfigItem& item = items[kWarningsFileItem];
+  item.value = currentName;
+  showField(item.value, item.row, item.column + static_cast<int>(item.prompt.size()) + 1,
+            item.width);
+}
+
+void askMenu(std::string& choice) {
+  const MenuSpec& menu = tables.configMenu;
+  menuPrompt(menu.row, menu.column, menu.prompt, menu.letters, choice);
+}
+
+void blankMenuRow() {
+  locate(tables.configMenu.row, 1);
+  printText(std::string(79, ' ') + "\n");
+}
+
+}  // namespace
+
+void runConfigureScreen() {
+  ConfigItem* items = tables.configTable;
+  loadValues(items);
+  std::string warningsName = settings.warningsFileName;
+  drawForm(kConfigItems, items);
+
+  for (;;) {
+    std::string choice = "E";
+    askMenu(choice);
+    while (choice == "E") {
+      editForm(kConfigItems, items);
+      blankMenuRow();
+      choice.clear();
+      askMenu(choice);
+    }
+    takeValues(items);
+    // Compared with the name channel 4 has now, so a second pass does not
+    // empty the new file again.
+    if (settings.warningsFileName != warningsName) reopenWarnings(items, warningsName);
+    if (choice != "S") return;  // Q, and the Q of end of input
+    saveConfigFile();
+  }
+}

@@ -30,6 +30,8 @@ enum KeyCode : int {
 int readKey();
 // True when a key (or end of input) can be read without waiting.
 bool keyWaiting();
+// True once end of input has been reached and no key is left to read.
+bool keysAtEndOfInput();
 // Tests: take keys from these bytes instead of standard input; end of input
 // after the last byte.
 void scriptKeys(const std::string& bytes);

@@ -1,12 +1,162 @@
-// Placeholder until this part of the program is written.
+// Job M: one forward pass over the source, taking the merge file's commands
+// one at a time. At most one source line is held back (the line a search
+// stopped on, in readers.savedSourceLine); nothing else is buffered here.
 #include "genmerge/merge_engine.h"
 
-void runGeneralMerge() {}
-void advanceTo(const MergePosition&, BlockAction) {}
-void advanceToLine(int64_t, BlockAction) {}
-void advanceToEnd(BlockAction) {}
-void searchString(const std::string&, BlockAction) {}
-void searchLabel(const std::string&, PositionKind, BlockAction) {}
-void insertCountedLines(int64_t) {}
-void insertBlock() {}
-bool sourceExhausted() { return true; }
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "driver/run_state.h"
+#include "textio/channels.h"
+#include "textio/file_selection.h"
+#include "textio/line_readers.h"
+#include "textio/output_writer.h"
+#include "textio/scanners.h"
+
+namespace {
+
+// The merge line being inserted; kept here so its storage is reused.
+std::string newLine;
+
+// The line in hand gets the action and the cursor moves past it. With Keep
+// it goes to the NEW file; remark removal may shorten sourceText, which is
+// no longer needed once the line is processed.
+void processLine(BlockAction action) {
+  ++readers.generalSourceLineNo;
+  if (action == BlockAction::Keep)
+    writeOutputLine(readers.sourceText, writer.newLineCount, run.removeComments);
+}
+
+// An exact substring test; the empty string is in every line but the empty one.
+bool containsString(const std::string& line, const std::string& s) {
+  if (s.empty()) return !line.empty();
+  return line.find(s) != std::string::npos;
+}
+
+// The first blank-delimited word of the line in hand, without copying it.
+std::string_view lineLabel(const std::string& line) {
+  size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  size_t end = line.find(' ', start);
+  return std::string_view(line).substr(start, end == std::string::npos ? end : end - start);
+}
+
+}  // namespace
+
+bool sourceExhausted() {
+  return readers.sourceLinesRead < readers.generalSourceLineNo && atEndOfFile(kSourceChannel);
+}
+
+void advanceToLine(int64_t n, BlockAction action) {
+  while (n > readers.generalSourceLineNo && !sourceExhausted()) {
+    fetchGeneralSourceLine();
+    processLine(action);
+  }
+}
+
+void advanceToEnd(BlockAction action) {
+  while (!sourceExhausted()) {
+    fetchGeneralSourceLine();
+    processLine(action);
+  }
+}
+
+void searchString(const std::string& s, BlockAction action) {
+  if (sourceExhausted()) return;
+  fetchGeneralSourceLine();
+  while (!containsString(readers.sourceText, s)) {
+    processLine(action);
+    if (sourceExhausted()) {
+      writeWarning("WARNING: STRING " + s + " NOT FOUND", "");
+      return;
+    }
+    fetchGeneralSourceLine();
+  }
+  readers.savedSourceLine = readers.sourceText;
+}
+
+void searchLabel(const std::string& label, PositionKind kind, BlockAction action) {
+  // Labels compare exactly; the IGNORE CASE setting does not fold them.
+  std::string wanted = label;
+  const std::string& terminator = settings.labelTerminator;
+  if (kind == PositionKind::Label && !terminator.empty() &&
+      (wanted.size() < terminator.size() ||
+       wanted.compare(wanted.size() - terminator.size(), terminator.size(), terminator) != 0))
+    wanted += terminator;
+  if (sourceExhausted()) return;
+  fetchGeneralSourceLine();
+  while (lineLabel(readers.sourceText) != wanted) {
+    processLine(action);
+    if (sourceExhausted()) {
+      writeWarning("WARNING: LABEL " + wanted + " NOT FOUND", "");
+      return;
+    }
+    fetchGeneralSourceLine();
+  }
+  readers.savedSourceLine = readers.sourceText;
+}
+
+void advanceTo(const MergePosition& position, BlockAction action) {
+  switch (position.kind) {
+    case PositionKind::Line:
+      if (position.atEnd) {
+        advanceToEnd(action);
+      } else {
+        advanceToLine(position.lineNumber, action);
+      }
+      break;
+    case PositionKind::String:
+      searchString(position.text, action);
+      break;
+    case PositionKind::Label:
+    case PositionKind::NumberedLabel:
+      searchLabel(position.text, position.kind, action);
+      break;
+  }
+}
+
+void insertCountedLines(int64_t n) {
+  while (n > 0 && !atEndOfFile(kMergeChannel)) {
+    readMergePhysicalLine(kMergeChannel, newLine, readers.mergeStarted);
+    --n;
+    writeOutputLine(newLine, writer.newLineCount, run.removeComments);
+  }
+}
+
+void insertBlock() {
+  while (!atEndOfFile(kMergeChannel)) {
+    readMergePhysicalLine(kMergeChannel, newLine, readers.mergeStarted);
+    if (endPhraseLine(newLine)) return;
+    writeOutputLine(newLine, writer.newLineCount, run.removeComments);
+  }
+}
+
+void runGeneralMerge() {
+  setFileFormTexts(false);
+  fileSelection.jobTitle = "MERGING - General TESK";
+  selectFiles();
+  if (fileSelection.fileMenuChoice == "Q") return;
+  // The opening has reset the counters and the cursor; the queue of command
+  // lines starts empty for every merge.
+  readers.generalSourceLineNo = 1;
+  readers.savedSourceLine.clear();
+  resetCommandReader();
+
+  MergeCommand command = readMergeCommand();
+  while (!command.letter.empty()) {
+    if (command.letter == "I") {
+      if (command.insertKind == InsertKind::Counted) {
+        insertCountedLines(command.insertCount);
+      } else {
+        insertBlock();
+      }
+    } else if (command.letter == "B") {
+      advanceTo(command.start, BlockAction::Keep);
+      advanceTo(command.stop, command.action);
+    }
+    command = readMergeCommand();
+  }
+  closeChannel(kSourceChannel);
+  closeChannel(kMergeChannel);
+}

@@ -1,9 +1,259 @@
-// Placeholder until this part of the program is written.
+// The metacommand processor of line-number merge files.
+//
+// A documentation line whose first word is exactly metaPrefix ("*$") is a
+// metacommand. The line is upper-cased in place and split into words; word 1
+// is the prefix and the command word starts at position 2. After THEN or
+// ELSE the command position moves on and the following words are carried out
+// as another command, so IF commands nest on one line.
+//
+// Include files do not nest. An INCLUDE met while an include file is being
+// read (channel 5) is not carried out: it is warned with
+// "INCLUDE within include file ignored" and the include file goes on being
+// read after it. So an include file that names itself, or a merge file that
+// includes itself, is read once and the rest of the merge file still follows.
+//
+// When a skipped block runs off the end of the file being read, the last line
+// read belongs to the skipped block: preserveComment drops it like every other
+// skipped line (it is neither delivered nor written, whatever
+// preserveComments says), and the block stays open.
 #include "meta/metacommands.h"
 
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "console/screen.h"
+#include "console/screen_layout.h"
+#include "driver/command_line.h"
+#include "driver/run_state.h"
+#include "textio/channels.h"
+#include "textio/line_readers.h"
+#include "textio/output_writer.h"
+#include "textio/scanners.h"
+
 MetaState meta;
-bool processMetacommand() { return false; }
-bool preserveComment() { return false; }
-void showMetacommand(const std::string&) {}
-void skipBlock() {}
-void resetMetaState() { meta = MetaState{}; }
+
+namespace {
+
+constexpr int kMetaWordCapacity = 20;
+constexpr int kShownIfLength = 50;
+
+// Words never hold a blank, so this ends no skip besides END and the
+// end-block phrase.
+const std::string kMatchesNoWord = " ";
+
+// Set by skipBlock when it ran to the end of the file without meeting a line
+// that ends the skip; preserveComment then drops the last line read.
+bool skipRanOff = false;
+
+// Word i of the line being processed; the empty text past the last word.
+const std::string& word(int i) {
+  static const std::string empty;
+  if (i < 1 || i > meta.metaWordCount || i >= static_cast<int>(meta.metaWords.size())) {
+    return empty;
+  }
+  return meta.metaWords[i];
+}
+
+void splitMetaWords(const std::string& text) {
+  splitWords(text, meta.metaWords, meta.metaWordCount, kMetaWordCapacity);
+}
+
+void warn(const std::string& message) {
+  writeWarning(readers.mergeText, message);
+}
+
+// Index (1-based) of name among the metavariables, 0 when it is absent.
+int findMetavariable(const std::string& name) {
+  std::vector<std::string> names;
+  names.reserve(meta.metavariables.size() + 1);
+  names.emplace_back();  // index 0 is not used
+  for (const auto& entry : meta.metavariables) names.push_back(entry.first);
+  std::string key = name;
+  return findInList(key, names, static_cast<int>(meta.metavariables.size()), 1);
+}
+
+// What carrying out one command leads to.
+enum class Next { kDone, kIncluded, kContinueAt };
+
+struct Step {
+  Next next = Next::kDone;
+  int position = 0;  // for kContinueAt: the new command position
+};
+
+Step doSet(int k) {
+  if (k + 3 > meta.metaWordCount || word(k + 2) != "=") {
+    warn("SET without '=' or missing value");
+    return {};
+  }
+  showMetacommand("SET " + word(k + 1) + " " + word(k + 2) + " " + word(k + 3));
+  int index = findMetavariable(word(k + 1));
+  if (index == 0) {
+    if (static_cast<int>(meta.metavariables.size()) >= kMaxMetavariables) return {};
+    meta.metavariables.emplace_back(word(k + 1), std::string());
+    index = static_cast<int>(meta.metavariables.size());
+  }
+  meta.metavariables[index - 1].second = word(k + 3);
+  return {};
+}
+
+Step doInclude(int k) {
+  const std::string& name = word(k + 1);
+  if (name.empty()) {
+    warn("INCLUDE with no file specified");
+    return {};
+  }
+  if (readers.mergeChannel == kIncludeChannel) {
+    // Include files do not nest; see the comment at the top of this file.
+    warn("INCLUDE within include file ignored");
+    return {};
+  }
+  if (!fileExists(name) || openInput(kIncludeChannel, name) != 0) {
+    warn("Include file <" + name + "> missing");
+    return {};
+  }
+  readers.mergeChannel = kIncludeChannel;
+  showMetacommand("INCLUDE " + name);
+  return {Next::kIncluded, 0};
+}
+
+Step doIf(int k) {
+  if (k + 4 > meta.metaWordCount || word(k + 4) != "THEN") {
+    warn("IF without THEN");
+    return {};
+  }
+  size_t at = readers.mergeText.find("IF");
+  if (at != std::string::npos) showMetacommand(readers.mergeText.substr(at, kShownIfLength));
+  int index = findMetavariable(word(k + 1));
+  if (index == 0) {
+    warn("IF has undefined metavariable <" + word(k + 1) + ">");
+    return {};
+  }
+  // Whatever stands between the name and the value, the test is equality.
+  meta.lastCondition = meta.metavariables[index - 1].second == word(k + 3);
+  if (word(k + 5) == "BLOCK") meta.inBlock = true;
+  if (meta.lastCondition) {
+    if (meta.inBlock) return {};
+    return {Next::kContinueAt, k + 5};
+  }
+  if (meta.inBlock) {
+    meta.skipUntil = "ELSE";
+    skipBlock();
+    return {};
+  }
+  for (int e = k + 6; e <= meta.metaWordCount; ++e) {
+    if (word(e) == "ELSE") return {Next::kContinueAt, e + 1};
+  }
+  return {};
+}
+
+Step doElse() {
+  if (!meta.inBlock) {
+    warn("ELSE not within BLOCK");
+    return {};
+  }
+  showMetacommand("ELSE");
+  if (meta.lastCondition) {
+    meta.skipUntil = kMatchesNoWord;
+    skipBlock();
+  }
+  return {};
+}
+
+Step doEnd() {
+  if (!meta.inBlock) {
+    warn("END IF with no IF BLOCK");
+    return {};
+  }
+  showMetacommand("END IF");
+  meta.inBlock = false;
+  return {};
+}
+
+Step doCommand(int k) {
+  const std::string& command = word(k);
+  if (command == "SET") return doSet(k);
+  if (command == "INCLUDE") return doInclude(k);
+  if (command == "IF") return doIf(k);
+  if (command == "ELSE") return doElse();
+  if (command == "END") return doEnd();
+  warn("Unknown meta command");
+  return {};
+}
+
+}  // namespace
+
+bool processMetacommand() {
+  skipRanOff = false;
+  if (readers.firstWord != settings.metaPrefix) return false;
+  upperCaseInPlace(readers.mergeText);
+  splitMetaWords(readers.mergeText);
+  int k = 2;
+  for (;;) {
+    Step step = doCommand(k);
+    if (step.next == Next::kIncluded) return true;
+    if (step.next == Next::kDone) return false;
+    k = step.position;
+  }
+}
+
+void skipBlock() {
+  skipRanOff = false;
+  if (atEndOfFile(readers.mergeChannel)) return;
+  bool endLine = false;
+  for (;;) {
+    readMergePhysicalLine(readers.mergeChannel, readers.mergeText, readers.mergeStarted);
+    upperCaseInPlace(readers.mergeText);
+    splitMetaWords(readers.mergeText);
+    const std::string& second = word(2);
+    if (meta.metaWordCount > 1 && word(1) == settings.metaPrefix &&
+        (second == "END" || second == meta.skipUntil || second == settings.endBlockPhrase)) {
+      endLine = true;
+      break;
+    }
+    if (atEndOfFile(readers.mergeChannel)) {
+      warn("BLOCK IF-THEN-ELSE with no END IF");
+      skipRanOff = true;
+      break;
+    }
+  }
+  // Only an END metacommand closes the block; a skip that ran off the end of
+  // the file leaves it open, whatever its last line holds.
+  if (endLine && word(2) == "END") meta.inBlock = false;
+}
+
+bool preserveComment() {
+  if (skipRanOff) {
+    skipRanOff = false;
+    return false;
+  }
+  if (!settings.preserveComments) return false;
+  if (readers.mergeText.find("-[ first") != std::string::npos) return false;
+  std::string first;
+  int pos = 0;
+  findFirstWord(readers.mergeText, first, pos);
+  if (pos < 1) return false;
+  std::string remark = readers.mergeText.substr(0, static_cast<size_t>(pos - 1)) +
+                       settings.commentMarker + readers.mergeText.substr(static_cast<size_t>(pos));
+  if (readers.mergeContinued) {
+    writeOutputLine(remark, writer.newLineCount, run.removeComments);
+    return false;
+  }
+  readers.mergeText = remark;
+  return true;
+}
+
+void showMetacommand(const std::string& text) {
+  int column = meta.displayColumn;
+  if (column < 1 || column > kScreenColumns) return;
+  if (79 - column > 0)
+    videoWrite(std::string(static_cast<size_t>(79 - column), ' '), kMetaDisplayRow, column);
+  // Kept to row 13: a long name would otherwise run on into the rows below.
+  videoWrite(std::string_view(text).substr(0, static_cast<size_t>(kScreenColumns - column + 1)),
+             kMetaDisplayRow, column);
+}
+
+void resetMetaState() {
+  meta = MetaState{};
+  skipRanOff = false;
+}

@@ -1,9 +1,161 @@
-// Placeholder until this part of the program is written.
+// The file form of a job, the opening of its three files with the
+// replacement-name recovery, the status labels and the USING FILES line.
 #include "textio/file_selection.h"
 
+#include <string>
+
+#include "config/settings.h"
+#include "console/forms.h"
+#include "console/prompts.h"
+#include "console/screen.h"
+#include "console/screen_layout.h"
+#include "driver/run_state.h"
+#include "textio/channels.h"
+#include "textio/line_readers.h"
+#include "textio/output_writer.h"
+#include "textio/scanners.h"
+
 FileSelection fileSelection;
-void setFileFormTexts(bool) {}
-void selectFiles() { fileSelection.fileMenuChoice = "Q"; }
-void addDefaultExtensions() {}
-void drawStatusLabels() {}
-void openJobFiles() {}
+
+namespace {
+
+constexpr int kStatusBlankWidth = 79;
+const char kReplacementPrompt[] = "Enter file name (<rtn> quits): ";
+constexpr int kReplacementWidth = 30;
+
+struct FormTexts {
+  const char* prompt;
+  const char* help;
+};
+
+const FormTexts kCompareTexts[kFileFormRows] = {
+    {"OLD Version:", "Old version of file that has been changed"},
+    {"NEW Version:", "New, modified version of file"},
+    {"MERGES (to OLD to make NEW):",
+     "Create file of changes to old version needed to make new version"},
+};
+
+const FormTexts kMergeTexts[kFileFormRows] = {
+    {"SOURCE File:", "Text file to be edited (e.g. source code in TEST.BAS)"},
+    {" MERGE File:", "Merges (edits, changes) to be applied (e.g. TEST.MRG)"},
+    {"   NEW File:", "Save changes made in this file (e.g. old + merges -> TESTNEW.BAS)"},
+};
+
+void addExtension(std::string& name, const std::string& extension) {
+  if (name.find('.') == std::string::npos) name += "." + extension;
+}
+
+// Opens one job file; on failure asks for a replacement name until one opens
+// or the answer is empty. name is replaced for the rest of the run. False
+// when the user quit.
+bool openWithRecovery(int channel, std::string& name, bool output) {
+  for (;;) {
+    int error = output ? openOutput(channel, name) : openInput(channel, name);
+    if (error == 0) return true;
+    showMessage("Error " + std::to_string(error) + " opening file " + name);
+    videoWrite(std::string(kStatusBlankWidth, ' '), kJobMenuRow, 1);
+    std::string answer;
+    editField(kJobMenuRow, kReplacementPromptColumn, kReplacementPrompt, kReplacementWidth, answer);
+    if (answer.empty()) return false;
+    name = answer;
+    drawStatusLabels();
+  }
+}
+
+}  // namespace
+
+void setFileFormTexts(bool compare) {
+  const FormTexts* texts = compare ? kCompareTexts : kMergeTexts;
+  for (int i = 1; i <= kFileFormRows; ++i) {
+    tables.fileForm[i].prompt = texts[i - 1].prompt;
+    tables.fileForm[i].help = texts[i - 1].help;
+  }
+}
+
+void addDefaultExtensions() {
+  addExtension(run.sourceFileName, settings.sourceExtension);
+  addExtension(run.changesFileName,
+               run.compareMode ? settings.sourceExtension : settings.mergeExtension);
+  addExtension(run.outputFileName,
+               run.compareMode ? settings.mergeExtension : settings.sourceExtension);
+}
+
+void drawStatusLabels() {
+  setColours(kStatusForeground, kStatusBackground);
+  locate(kStatusRow, 1);
+  printText(std::string(kStatusBlankWidth, ' '));
+  locate(kStatusRow, kSourceLabelColumn);
+  printText("SOURCE:");
+  locate(kStatusRow, kChangesLabelColumn);
+  printText("CHANGES:");
+  locate(kStatusRow, kNewLabelColumn);
+  printText("NEW:");
+  locate(kStatusRow, kWarningsLabelColumn);
+  printText("WARNINGS:");
+}
+
+void openJobFiles() {
+  // A stale include file would count as an open file for the output test.
+  closeChannel(kIncludeChannel);
+  if (!openWithRecovery(kSourceChannel, run.sourceFileName, false)) {
+    fileSelection.fileMenuChoice = "Q";
+    fileSelection.openFailed = true;
+    return;
+  }
+  if (!openWithRecovery(kMergeChannel, run.changesFileName, false)) {
+    closeChannel(kSourceChannel);
+    fileSelection.fileMenuChoice = "Q";
+    fileSelection.openFailed = true;
+    return;
+  }
+  readers.mergeChannel = kMergeChannel;
+  if (!openWithRecovery(kOutputChannel, run.outputFileName, true)) {
+    closeChannel(kSourceChannel);
+    closeChannel(kMergeChannel);
+    fileSelection.fileMenuChoice = "Q";
+    fileSelection.openFailed = true;
+    return;
+  }
+  readers.sourceLinesRead = 0;
+  readers.mergeStarted = 0;
+  readers.mergeChannel = kMergeChannel;
+  writer.newLineCount = 0;
+  readers.generalSourceLineNo = 1;
+}
+
+void selectFiles() {
+  fileSelection.openFailed = false;
+  addDefaultExtensions();
+  ConfigItem* form = tables.fileForm;
+  form[1].value = run.sourceFileName;
+  form[2].value = run.changesFileName;
+  form[3].value = run.outputFileName;
+  drawForm(kFileFormRows, form);
+  const std::string& title = fileSelection.jobTitle;
+  videoWrite(title, kJobTitleRow, centreColumn(title, kJobTitleWidth));
+
+  const MenuSpec& menu = tables.fileMenu;
+  if (run.batchMode) {
+    fileSelection.fileMenuChoice = "R";
+  } else {
+    fileSelection.fileMenuChoice = "E";
+    menuPrompt(menu.row, menu.column, menu.prompt, menu.letters, fileSelection.fileMenuChoice);
+    while (fileSelection.fileMenuChoice == "E") {
+      editForm(kFileFormRows, form);
+      locate(kJobMenuRow, 1);
+      printLine(std::string(kStatusBlankWidth, ' '));
+      fileSelection.fileMenuChoice.clear();
+      menuPrompt(menu.row, menu.column, menu.prompt, menu.letters, fileSelection.fileMenuChoice);
+    }
+  }
+  // Quitting here keeps the names as they were before the form.
+  if (fileSelection.fileMenuChoice == "Q") return;
+
+  drawStatusLabels();
+  run.sourceFileName = form[1].value;
+  run.changesFileName = form[2].value;
+  run.outputFileName = form[3].value;
+  openJobFiles();
+  writeLine(kWarningsChannel, "--[USING FILES " + run.sourceFileName + " " + run.changesFileName +
+                                  " " + run.outputFileName + "]--");
+}

@@ -1,0 +1,73 @@
+// Batch runs of job M on files written into a temporary directory.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace genmerge_test {
+
+struct MergeRun {
+  int status = -1;
+  std::vector<std::string> out;       // lines of NEW.BAS
+  std::string outBytes;               // NEW.BAS as written
+  std::vector<std::string> warnings;  // WARNING without its "--[" header lines
+  std::string stdoutText;
+};
+
+// Writes SRC.BAS and MRG.MRG as given and runs /B/M SRC MRG NEW, with extra
+// positional words after NEW.
+inline MergeRun runMergeBytes(const testutil::TempDir& dir, const std::string& sourceBytes,
+                              const std::string& mergeBytes,
+                              const std::vector<std::string>& extraWords = {}) {
+  dir.write("SRC.BAS", sourceBytes);
+  dir.write("MRG.MRG", mergeBytes);
+  std::vector<std::string> args = {"/B/M", "SRC", "MRG", "NEW"};
+  args.insert(args.end(), extraWords.begin(), extraWords.end());
+  testutil::RunResult r = testutil::runTesk(args, dir.path);
+  MergeRun m;
+  m.status = r.status;
+  m.stdoutText = r.out;
+  m.outBytes = dir.read("NEW.BAS");
+  m.out = testutil::splitLines(m.outBytes);
+  for (const std::string& line : testutil::splitLines(dir.read("WARNING")))
+    if (line.rfind("--[", 0) != 0) m.warnings.push_back(line);
+  return m;
+}
+
+// The same with CR LF after every line of both files.
+inline MergeRun runMerge(const testutil::TempDir& dir, const std::vector<std::string>& source,
+                         const std::vector<std::string>& merge,
+                         const std::vector<std::string>& extraWords = {}) {
+  return runMergeBytes(dir, testutil::crlf(source), testutil::crlf(merge), extraWords);
+}
+
+// "S1" .. "Sn".
+inline std::vector<std::string> numberedSource(int n) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= n; ++i) lines.push_back("S" + std::to_string(i));
+  return lines;
+}
+
+// The lines joined by single blanks, for compact expectations.
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) s += ' ';
+    s += lines[i];
+  }
+  return s;
+}
+
+// The bytes of a fixture file below tests/fixtures/genmerge.
+inline std::string fixture(const std::string& name) {
+  std::ifstream f(testutil::testDir() + "/fixtures/genmerge/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace genmerge_test

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the installed
+# program and its manual page.  Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/tesk-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+version=$("$prefix/bin/tesk" --version)
+[ "$version" = "TESK - A SOURCE CODE MERGE UTILITY  ver 2.2  May 16, 1989" ] ||
+  { echo "installed tesk --version printed: $version"; exit 1; }
+page=$prefix/share/man/man1/tesk.1
+[ -f "$page" ] || { echo "no manual page at $page"; exit 1; }
+text=$(MANWIDTH=80 man -l "$page" 2>&1)
+for want in NAME SYNOPSIS OPTIONS JOBS FILES "EXIT STATUS" EXAMPLES "/RC" "TESK.CFG"; do
+  grep -q -- "$want" <<<"$text" || { echo "manual page lacks: $want"; exit 1; }
+done
+echo "install: 1 passed, 0 failed"

@@ -224,6 +224,7 @@ void startTerminal() {
 
 void refreshTerminal() {
   if (!terminal.terminalMode || !screen.takenOver) return;
+  settleScreen();  // counters printed since the last frame
   bool full = !painter.valid || windowResized;
   if (windowResized || !painter.sizeKnown) {
     windowResized = 0;

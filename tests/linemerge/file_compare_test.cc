@@ -417,3 +417,23 @@ TEST(FileCompare, MetacommandsBackOnHoweverTheJobEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Interactive: F quit at its file form, then L in the same run still
+// carries out metacommands ("Unknown meta command" shows it).
+TEST(FileCompare, QuitAtTheFormLeavesMetacommandsOn) {
+  testutil::TempDir dir;
+  // The names keep the extensions file compare gave them: MRG.BAS, NEW.MRG.
+  dir.write("SRC.BAS", testutil::crlf({"10 A"}));
+  dir.write("MRG.BAS", testutil::crlf({"*$ NOSUCH", "20 B"}));
+  auto r = testutil::runTesk({"SRC", "MRG", "NEW"}, dir.path, "FQLRQ");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("NEW.MRG"), testutil::crlf({"10 A", "20 B"}));
+  Lines warnings = testutil::splitLines(dir.read("WARNING"));
+  EXPECT_EQ(warnings, (Lines{"--[WARNINGS FOR FUNCTION F]--", "--[WARNINGS FOR FUNCTION L]--",
+                             "--[USING FILES SRC.BAS MRG.BAS NEW.MRG]--", "Unknown meta command",
+                             "*$ NOSUCH"}));
+}
+
+}  // namespace

@@ -262,6 +262,7 @@ bool keyWaiting() {
 }
 
 bool keysAtEndOfInput() {
+  keyWaiting();  // drops the LF of an Enter already taken
   return queueEmpty() && (keys.scripted || keys.endOfInput);
 }
 

@@ -65,8 +65,8 @@ void editField(int row, int column, const std::string& prompt, int width, std::s
   locate(row, 1);
   printText("\n");
 
-  if (typed.empty()) return;  // an empty answer keeps the value
-  value = typed;
+  // An empty answer keeps the value; blanks typed over it are undone.
+  if (!typed.empty()) value = typed;
   showField(value, row, fieldColumn, width);
 }
 

@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "console/terminal.h"
 
@@ -14,8 +15,10 @@ Cell blankCell() {
 
 void scrollUp() {
   auto& page = screen.cells[0];
-  std::copy(&page[1][0], &page[kScreenRows][0], &page[0][0]);
-  std::fill(&page[kScreenRows - 1][0], &page[kScreenRows][0], blankCell());
+  Cell* first = &page[0][0];
+  Cell* end = first + kScreenRows * kScreenColumns;
+  std::copy(first + kScreenColumns, end, first);
+  std::fill(end - kScreenColumns, end, blankCell());
 }
 
 // Moves the cursor to the start of the next row, scrolling at the bottom.
@@ -58,9 +61,11 @@ void takeOverScreen() {
 }
 
 void clearScreen() {
+  settleScreen();
   takeOverScreen();
   auto& page = screen.cells[0];
-  std::fill(&page[0][0], &page[kScreenRows][0], blankCell());
+  Cell* first = &page[0][0];
+  std::fill(first, first + kScreenRows * kScreenColumns, blankCell());
   screen.cursorRow = 1;
   screen.cursorColumn = 1;
 }
@@ -85,6 +90,7 @@ void showCursor(bool visible) {
 }
 
 void printText(std::string_view text) {
+  settleScreen();
   if (!screen.takenOver) {
     printPlain(text);
     return;
@@ -108,6 +114,93 @@ void printLine(std::string_view text) {
   printText("\n");
 }
 
+namespace {
+
+// Counters printed but not yet in the cells, one slot per column.
+struct PendingCount {
+  int column = 0;
+  int64_t count = 0;
+  uint8_t attr = 0;
+};
+
+struct PendingCounts {
+  PendingCount slot[4];
+  int used = 0;
+};
+
+PendingCounts pending;
+
+// " count ": one blank (a minus sign takes its place), the digits, one blank.
+int countText(int64_t count, char* text) {
+  char* p = text;
+  if (count >= 0) *p++ = ' ';
+  p = std::to_chars(p, text + 24, count).ptr;
+  *p++ = ' ';
+  return static_cast<int>(p - text);
+}
+
+int countWidth(int64_t count) {
+  static constexpr uint64_t kPowers[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL,
+                                         1000000000000000000ULL,
+                                         10000000000000000000ULL};
+  const uint64_t magnitude =
+      count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
+  // Digits from the highest bit set, corrected by one power-of-ten test.
+  const int bits = 64 - __builtin_clzll(magnitude | 1);
+  int digits = (bits * 1233) >> 12;
+  if (magnitude >= kPowers[digits]) ++digits;
+  return digits + 2;  // a blank or sign before, a blank after
+}
+
+}  // namespace
+
+void settleScreen() {
+  const int used = pending.used;
+  if (used == 0) return;
+  pending.used = 0;
+  for (int i = 0; i < used; ++i) {
+    const PendingCount& p = pending.slot[i];
+    char text[32];
+    const int n = std::min(countText(p.count, text), kScreenColumns - p.column + 1);
+    Cell* cells = &screen.cells[0][kStatusRow - 1][p.column - 1];
+    for (int k = 0; k < n; ++k) cells[k] = Cell{static_cast<uint8_t>(text[k]), p.attr};
+  }
+}
+
+void printStatusCount(int64_t count, int column) {
+  if (column < 1 || column > kScreenColumns) return;
+  if (!screen.takenOver) takeOverScreen();
+  int i = 0;
+  while (i < pending.used && pending.slot[i].column != column) ++i;
+  if (i == pending.used) {
+    if (pending.used == 4) {
+      settleScreen();
+      i = 0;
+    }
+    pending.used = i + 1;
+  }
+  pending.slot[i] = PendingCount{column, count, static_cast<uint8_t>(printAttribute())};
+  screen.cursorRow = kStatusRow;
+  screen.cursorColumn = std::min(column + countWidth(count), kScreenColumns + 1);
+}
+
 void beep() {
   ++screen.beeps;
   sendBeep();
@@ -119,6 +212,7 @@ template <typename Store>
 void writeCells(std::string_view text, int row, int column, int page, Store store) {
   if (text.empty() || row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
   takeOverScreen();
+  settleScreen();
   size_t offset = static_cast<size_t>((row - 1) * kScreenColumns + (column - 1));
   const size_t cellsLeft = static_cast<size_t>(kScreenRows * kScreenColumns) - offset;
   const size_t n = std::min(text.size(), cellsLeft);
@@ -141,6 +235,7 @@ void videoWriteAttr(std::string_view text, int row, int column, int attribute, i
 }
 
 std::string screenRowText(int row) {
+  settleScreen();
   std::string text;
   if (row < 1 || row > kScreenRows) return text;
   for (const Cell& cell : screen.cells[0][row - 1]) text += static_cast<char>(cell.ch);
@@ -148,6 +243,7 @@ std::string screenRowText(int row) {
 }
 
 const Cell& screenCell(int row, int column) {
+  settleScreen();
   row = std::clamp(row, 1, kScreenRows);
   column = std::clamp(column, 1, kScreenColumns);
   return screen.cells[0][row - 1][column - 1];

@@ -61,6 +61,16 @@ void beep();
 void videoWrite(std::string_view text, int row, int column);
 void videoWriteAttr(std::string_view text, int row, int column, int attribute, int page);
 
+// Prints a status counter at (24, column) in the print colours as printText
+// would print " count " (no wrap: cut at column 80), cursor left after it.
+// The cells are filled lazily: a counter that changes on every line of a
+// job costs almost nothing until the screen is next written, read or drawn.
+void printStatusCount(int64_t count, int column);
+// Fills in the cells of counters printed since the last look at the screen.
+// Every screen operation does this first; the terminal renderer and anyone
+// reading screen.cells directly must call it.
+void settleScreen();
+
 // Test helpers: a row of page 0 as text (80 characters), and a cell.
 std::string screenRowText(int row);
 const Cell& screenCell(int row, int column);

@@ -45,8 +45,9 @@ namespace {
 // What the terminal shows, so that a frame sends only what changed.
 struct Painter {
   Cell shown[kScreenRows][kScreenColumns];
-  bool valid = false;  // shown matches the terminal (else a full redraw)
-  bool drawn = false;  // something was drawn since the last restore
+  bool valid = false;     // shown matches the terminal (else a full redraw)
+  bool drawn = false;     // something was drawn since the last restore
+  bool restored = false;  // restoreTerminal ran, and no frame since
   int rows = kScreenRows;
   int columns = kScreenColumns;
   bool sizeKnown = false;
@@ -223,6 +224,7 @@ void startTerminal() {
 
 void refreshTerminal() {
   if (!terminal.terminalMode || !screen.takenOver) return;
+  settleScreen();  // counters printed since the last frame
   bool full = !painter.valid || windowResized;
   if (windowResized || !painter.sizeKnown) {
     windowResized = 0;
@@ -266,7 +268,9 @@ void refreshTerminal() {
                                                    : screen.cursorColumn;
   bool moved = wantRow != painter.cursorRow || wantColumn != painter.cursorColumn;
   if (hidden || moved || screen.cursorVisible != painter.cursorVisible) {
-    if (atRow != wantRow - 1 || atColumn != wantColumn - 1) {
+    // Drawing cells moved the terminal's cursor; otherwise it is still
+    // where the last frame left it.
+    if ((hidden || moved) && (atRow != wantRow - 1 || atColumn != wantColumn - 1)) {
       appendCursorMove(out, wantRow, wantColumn);
     }
     if (screen.cursorVisible) {
@@ -280,6 +284,7 @@ void refreshTerminal() {
   }
   painter.valid = true;
   painter.drawn = true;
+  painter.restored = false;
   painter.lastFrameMs = realMs();
   if (!out.empty()) writeStdout(out);
 }
@@ -295,10 +300,12 @@ void refreshTerminalSometimes() {
 void restoreTerminal() {
   if (restoring) return;
   restoring = 1;
+  // The last frame, unless a signal cut the run short in the middle of
+  // building one (allocation is not safe in a handler).
+  // A second restore (atexit after the driver's) draws nothing again.
+  if (!inSignalHandler && !painter.restored) refreshTerminal();
+  painter.restored = true;
   if (painter.drawn) {
-    // The last frame, unless a signal cut the run short in the middle of
-    // building one (allocation is not safe in a handler).
-    if (!inSignalHandler) refreshTerminal();
     char buf[64];
     int n = 0;
     for (char ch : {'\x18', '\x1b', '[', '0', 'm', '\x1b', '[', '0', ' ', 'q', '\x1b', '[', '?',

@@ -200,14 +200,21 @@ bool processMetacommand() {
 void skipBlock() {
   skipRanOff = false;
   if (atEndOfFile(readers.mergeChannel)) return;
+  // The line read is upper-cased, so the prefix and the phrase are compared
+  // upper-cased too: a letter as docChar or a phrase set in lower case still
+  // ends a skip.
+  std::string prefix = settings.metaPrefix;
+  std::string phrase = settings.endBlockPhrase;
+  upperCaseInPlace(prefix);
+  upperCaseInPlace(phrase);
   bool endLine = false;
   for (;;) {
     readMergePhysicalLine(readers.mergeChannel, readers.mergeText, readers.mergeStarted);
     upperCaseInPlace(readers.mergeText);
     splitMetaWords(readers.mergeText);
     const std::string& second = word(2);
-    if (meta.metaWordCount > 1 && word(1) == settings.metaPrefix &&
-        (second == "END" || second == meta.skipUntil || second == settings.endBlockPhrase)) {
+    if (meta.metaWordCount > 1 && word(1) == prefix &&
+        (second == "END" || second == meta.skipUntil || second == phrase)) {
       endLine = true;
       break;
     }

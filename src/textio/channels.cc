@@ -11,6 +11,10 @@
 #include <ctime>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/program_end.h"
 #include "console/prompts.h"
 #include "console/terminal.h"
@@ -43,6 +47,25 @@ struct Channels {
 };
 
 Channels channels;
+
+// The first CR, LF or Ctrl-Z in [p, end), or end. Sixteen bytes at a time
+// where SSE2 is there: this is the one loop every input byte passes through.
+const char* findLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(kCtrlZ);
+  while (end - p >= 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                               _mm_cmpeq_epi8(chunk, eof));
+    if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == '\r' || *p == '\n' || *p == kCtrlZ) return p;
+  }
+  return end;
+}
 
 Channel* channelAt(int n) {
   if (n < 1 || n > kChannelCount) return nullptr;
@@ -80,15 +103,21 @@ std::string matchInDirectory(const std::string& dir, const std::string& part) {
   return found.front();
 }
 
+// A file fault: on the message line, and on standard error, where a script
+// sees it (the screen is not shown when standard output is redirected).
+void reportFileFault(const std::string& message, const std::string& detail, bool always) {
+  showMessage(message);
+  if (!always && terminal.terminalMode) return;
+  std::string line = "tesk: " + message + detail + "\n";
+  ssize_t ignored = ::write(2, line.data(), line.size());
+  (void)ignored;
+}
+
 [[noreturn]] void failWrite(Channel& c, int error) {
   c.failed = true;
   c.out.clear();
-  std::string message =
-      "Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name;
-  showMessage(message);
-  std::string line = "tesk: " + message + " (" + std::strerror(error) + ")\n";
-  ssize_t ignored = ::write(2, line.data(), line.size());
-  (void)ignored;
+  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name,
+                  std::string(" (") + std::strerror(error) + ")", true);
   endProgram(1);
 }
 
@@ -112,10 +141,10 @@ bool fill(Channel& c) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       // The file went bad under us: say so, and take it as the end of its text.
-      showMessage("Error " + std::to_string(dosErrorFromErrno(errno)) + " reading file " + c.name);
-      std::string line = "tesk: error reading " + c.name + ": " + std::strerror(errno) + "\n";
-      ssize_t ignored = ::write(2, line.data(), line.size());
-      (void)ignored;
+      const int error = errno;
+      reportFileFault(
+          "Error " + std::to_string(dosErrorFromErrno(error)) + " reading file " + c.name,
+          std::string(" (") + std::strerror(error) + ")", true);
     }
     if (n <= 0) {
       c.endOfData = true;
@@ -146,6 +175,10 @@ void closeOne(Channel& c) {
 }
 
 }  // namespace
+
+void reportOpenError(int error, const std::string& name) {
+  reportFileFault("Error " + std::to_string(error) + " opening file " + name, "", false);
+}
 
 int dosErrorFromErrno(int error) {
   switch (error) {
@@ -273,17 +306,17 @@ bool atEndOfFile(int n) {
 
 bool readLine(int n, std::string& text) {
   text.clear();
-  if (atEndOfFile(n)) return false;
-  Channel& c = *channelAt(n);
+  Channel* cp = channelAt(n);
+  // The common case, a line that starts inside the buffer, skips the
+  // end-of-file test.
+  if (!cp || cp->skipLineFeed || cp->pos >= cp->len || cp->buf[cp->pos] == kCtrlZ) {
+    if (atEndOfFile(n)) return false;
+  }
+  Channel& c = *cp;
   for (;;) {
     const char* p = c.buf.data() + c.pos;
     const char* end = c.buf.data() + c.len;
-    const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* limit = stop ? stop : end;
-    if (const void* cr = std::memchr(p, '\r', static_cast<size_t>(limit - p)))
-      limit = static_cast<const char*>(cr);
-    if (const void* z = std::memchr(p, kCtrlZ, static_cast<size_t>(limit - p)))
-      limit = static_cast<const char*>(z);
+    const char* limit = findLineEnd(p, end);
     text.append(p, static_cast<size_t>(limit - p));
     if (limit == end) {
       c.pos = c.len;
@@ -304,9 +337,14 @@ bool readLine(int n, std::string& text) {
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output || c->failed) return;
-  c->out.append(text);
-  c->out.append("\r\n", 2);
-  if (c->out.size() >= kWriteBufferBytes) writeOut(*c);
+  std::string& out = c->out;
+  const size_t at = out.size();
+  out.resize(at + text.size() + 2);
+  char* p = out.data() + at;
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\r';
+  p[text.size() + 1] = '\n';
+  if (out.size() >= kWriteBufferBytes) writeOut(*c);
 }
 
 void flushChannel(int n) {

@@ -24,6 +24,17 @@ bool holdsOnlyFirstWord(const std::string& text) {
          readers.firstWordPos + static_cast<int>(readers.firstWord.size()) - 1;
 }
 
+// Sets firstWordIsNumber; true when the first word is a line-number word,
+// with its number.
+bool takeLineNumber(double& number) {
+  readers.firstWordIsNumber = isNumber(readers.firstWord);
+  if (readers.firstWordIsNumber) {
+    number = wholeNumberValue(readers.firstWord);
+    return true;
+  }
+  return isLineNumberWord(readers.firstWord, settings.labelTerminator, number);
+}
+
 // Ends the run once a positive sample limit is passed: the buffered output
 // is written, the message printed, every file closed by the driver.
 [[noreturn]] void stopAtSampleLimit() {
@@ -70,9 +81,8 @@ void readSourceLine() {
   readers.sourceContinued =
       endsWithContinuation(readers.sourceText, settings.continuationChar, settings.remarkStart);
   if (continues) return;
-  readers.firstWordIsNumber = isNumber(readers.firstWord);
   double number = 0;
-  if (!isLineNumberWord(readers.firstWord, settings.labelTerminator, number)) return;
+  if (!takeLineNumber(number)) return;
   readers.previousLineNo = readers.sourceLineNo;
   readers.sourceLineNo = number;
   if (readers.sourceLineNo <= readers.previousLineNo) {
@@ -113,9 +123,8 @@ void readMergeLine() {
   readers.mergeContinued =
       endsWithContinuation(readers.mergeText, settings.continuationChar, settings.remarkStart);
   if (continues) return;
-  readers.firstWordIsNumber = isNumber(readers.firstWord);
   double number = 0;
-  if (!isLineNumberWord(readers.firstWord, settings.labelTerminator, number)) return;
+  if (!takeLineNumber(number)) return;
   readers.previousLineNo = readers.mergeLineNo;
   readers.mergeLineNo = number;
   if (readers.mergeLineNo <= readers.previousLineNo) {

@@ -1,7 +1,5 @@
 #include "textio/output_writer.h"
 
-#include <charconv>
-
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "textio/channels.h"
@@ -10,14 +8,7 @@
 OutputWriter writer;
 
 void showCount(int64_t count, int column) {
-  // One blank, the number (a minus sign takes the blank's place), one blank.
-  char text[32];
-  char* p = text;
-  if (count >= 0) *p++ = ' ';
-  p = std::to_chars(p, text + sizeof text - 1, count).ptr;
-  *p++ = ' ';
-  locate(kStatusRow, column);
-  printText(std::string_view(text, static_cast<size_t>(p - text)));
+  printStatusCount(count, column);
   refreshTerminalSometimes();
 }
 

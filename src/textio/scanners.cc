@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,17 @@ inline bool isDigit(char c) {
 }
 
 }  // namespace
+
+// Exact in integer arithmetic up to 15 digits, by strtod beyond.
+double wholeNumberValue(std::string_view word) {
+  size_t i = 0, n = word.size();
+  while (i < n && isBlank(word[i])) ++i;
+  const size_t start = i;
+  uint64_t value = 0;
+  for (; i < n && isDigit(word[i]); ++i) value = value * 10 + static_cast<uint64_t>(word[i] - '0');
+  if (i - start > 15) return numericValue(word.substr(start));
+  return static_cast<double>(value);
+}
 
 int lastNonBlank(std::string_view text) {
   for (size_t i = text.size(); i > 0; --i) {
@@ -102,15 +114,21 @@ bool isWordOf(std::string_view text, std::string_view set) {
 }
 
 bool isNumber(std::string_view text) {
-  if (firstNonBlank(text, 1) == 0) return false;
-  return isWordOf(text, "0123456789");
+  // One run of digits with blanks around it: the common case is a bare word.
+  size_t i = 0, n = text.size();
+  while (i < n && isBlank(text[i])) ++i;
+  const size_t start = i;
+  while (i < n && isDigit(text[i])) ++i;
+  if (i == start) return false;
+  while (i < n && isBlank(text[i])) ++i;
+  return i == n;
 }
 
 bool isLineNumberWord(std::string_view word, std::string_view terminator, double& number) {
   number = 0;
   if (word.empty()) return false;
   if (isNumber(word)) {
-    number = numericValue(word);
+    number = wholeNumberValue(word);
     return true;
   }
   // The last character must equal the terminator, so only a one-character

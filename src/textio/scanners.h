@@ -14,6 +14,8 @@ int closingQuote(std::string_view text, int pos);
 bool endsWithContinuation(std::string_view text, std::string_view cont, std::string_view rem);
 bool isNumber(std::string_view text);
 bool isWordOf(std::string_view text, std::string_view set);
+// The value of a text that isNumber accepts.
+double wholeNumberValue(std::string_view digits);
 bool isLineNumberWord(std::string_view word, std::string_view terminator, double& number);
 void trimBlanks(std::string& text);
 void trimRight(std::string& text);

@@ -166,7 +166,7 @@ TEST(Driver, BatchRunWritesTheFunctionHeader) {
   EXPECT_FALSE(dir.exists("FROMCFG.TXT"));
   // Without a fourth word the configuration file names the warnings file.
   dir.write("TESK.CFG", dir.read("MY.CFG"));
-  r = runTesk({"/B/F", "SRC", "MRG", "NEW"}, dir.path);
+  r = runTesk({"/B/F", "SRC", "SRC", "NEW"}, dir.path);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("FROMCFG.TXT").substr(0, 31), "--[WARNINGS FOR FUNCTION F]--\r\n");
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +185,15 @@ TEST(Metacommands, OneLineIf) {
        {"Unknown meta command", "*$ IF A = 1 THEN SET C = 1 ELSE FROB"}},
       {"unknown command word", {"*$ FROB X"}, "<unset>", {"Unknown meta command", "*$ FROB X"}},
       {"prefix alone", {"*$"}, "<unset>", {"Unknown meta command", "*$"}},
+      // Only the first 20 words of a line count.
+      {"ELSE as the 20th word has nothing after it",
+       {"*$ SET A = 2", "*$ IF A = 1 THEN SET C = 3 W W W W W W W W W ELSE SET C = 4"},
+       "<unset>",
+       {"Unknown meta command", "*$ IF A = 1 THEN SET C = 3 W W W W W W W W W ELSE SET C = 4"}},
+      {"ELSE as the 21st word is not seen",
+       {"*$ SET A = 2", "*$ IF A = 1 THEN SET C = 3 W W W W W W W W W W ELSE SET C = 4"},
+       "<unset>",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -306,6 +318,15 @@ TEST(Metacommands, Include) {
       false, {{"parts.mrg", {"P1", "P2"}}, {"INNER.MRG", {"*$ IF A = 1 THEN BLOCK", "I1", "I2"}}});
 }
 
+TEST(Metacommands, IncludeOfADirectoryIsMissing) {
+  TempDir dir;
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("PARTS")));
+  MergeRead r = readMerge(dir, {"*$ INCLUDE PARTS", "M1"});
+  EXPECT_EQ(r.delivered, Lines{"M1"});
+  EXPECT_EQ(r.warnings, (Lines{"Include file <PARTS> missing", "*$ INCLUDE PARTS"}));
+  EXPECT_EQ(readers.mergeChannel, kMergeChannel);
+}
+
 TEST(Metacommands, MergeCountCoversBothFiles) {
   TempDir dir;
   MergeRead r =
@@ -398,6 +419,25 @@ TEST(Metacommands, OtherDocumentationCharacter) {
   EXPECT_EQ(valueOf("B"), "<unset>");
 }
 
+// Skipped lines are upper-cased before they are tested, so a letter as the
+// documentation character or an end-block phrase typed in lower case must
+// still end a skip.
+TEST(Metacommands, SkipEndsWithLowerCaseSettings) {
+  TempDir dir;
+  dir.write("M.MRG", crlf({"d$ set a = 2", "d$ if a = 1 then block", "T1", "d$ endblk", "MIDDLE",
+                           "d$ if a = 1 then block", "T2", "d$ end if", "AFTER"}));
+  testutil::freshState(dir.path);
+  resetMetaState();
+  settings.docChar = "d";
+  settings.endBlockPhrase = "EndBlk";
+  refreshDerivedStrings();
+  openMergeChannels();
+  MergeRead r = readToEnd(dir);
+  EXPECT_EQ(r.delivered, (Lines{"MIDDLE", "AFTER"}));
+  EXPECT_TRUE(r.warnings.empty());
+  EXPECT_FALSE(meta.inBlock);
+}
+
 TEST(Metacommands, ShownOnRowThirteen) {
   TempDir dir;
   testutil::freshState(dir.path);
@@ -423,6 +463,46 @@ TEST(Metacommands, ShownOnRowThirteen) {
   showMetacommand("INCLUDE " + std::string(100, 'N'));
   EXPECT_EQ(screenRowText(13).substr(22), "INCLUDE " + std::string(50, 'N'));
   EXPECT_EQ(screenRowText(14).find('N'), std::string::npos) << "kept to row 13";
+}
+
+}  // namespace
+
+namespace {
+
+// A batch line-number merge on the fixtures of tests/fixtures/meta: a block,
+// an include whose file names itself, a missing include; without and with
+// preserveComments (PRESERVE.CFG differs from the defaults in its last line).
+TEST(MetacommandsBinary, LineNumberMergeCarriesThemOut) {
+  struct Case {
+    const char* id;
+    std::vector<std::string> args;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"comments dropped", {"/B/L", "SRC", "MRG", "NEW"}, "expected-plain.bas"},
+      {"comments preserved",
+       {"/B/L", "SRC", "MRG", "NEW", "WARNING", "PRESERVE.CFG"},
+       "expected-preserved.bas"},
+  };
+  const std::string fixtures = testutil::testDir() + "/fixtures/meta/";
+  auto fixture = [&](const std::string& name) {
+    std::ifstream in(fixtures + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    for (const char* name : {"SRC.BAS", "MRG.MRG", "parts.mrg", "PRESERVE.CFG"}) {
+      dir.write(name, fixture(name));
+    }
+    auto r = testutil::runTesk(c.args, dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("NEW.BAS"), fixture(c.expected));
+    EXPECT_EQ(dir.read("WARNING"), fixture("expected-warning"));
+    EXPECT_EQ(dir.read("SRC.BAS"), fixture("SRC.BAS"));
+  }
 }
 
 }  // namespace

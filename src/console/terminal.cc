@@ -217,11 +217,13 @@ void installHandlers() {
   action.sa_handler = onFatalSignal;
   action.sa_flags = SA_RESETHAND;
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  // No SA_RESTART: a key read waiting in read() wakes up and redraws.
-  struct sigaction resize {};
-  sigemptyset(&resize.sa_mask);
-  resize.sa_handler = onWindowChange;
-  sigaction(SIGWINCH, &resize, nullptr);
+  if (terminal.terminalMode) {
+    // No SA_RESTART: a key read waiting in poll() wakes up and redraws.
+    struct sigaction resize {};
+    sigemptyset(&resize.sa_mask);
+    resize.sa_handler = onWindowChange;
+    sigaction(SIGWINCH, &resize, nullptr);
+  }
 }
 
 }  // namespace

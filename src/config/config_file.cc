@@ -48,7 +48,7 @@ void readConfigFile() {
 bool saveConfigFile() {
   const std::string& name = run.configFileName;
   if (int error = openOutput(kConfigChannel, name); error != 0) {
-    showMessage("Error " + std::to_string(error) + " opening file " + name);
+    reportOpenError(error, name);
     return false;
   }
   for (int item = 1; item <= kConfigItems; ++item) {

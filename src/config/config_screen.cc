@@ -60,7 +60,7 @@ void reopenWarnings(ConfigItem* items, std::string& currentName) {
       return;
     }
   }
-  showMessage("Error " + std::to_string(error) + " opening file " + newName);
+  reportOpenError(error, newName);
   if (!channelOpen(kWarningsChannel)) {
     // Closed above but the new name failed after all: the old file is the
     // only place left for warnings. It is emptied by the reopening.

@@ -212,6 +212,7 @@ template <typename Store>
 void writeCells(std::string_view text, int row, int column, int page, Store store) {
   if (text.empty() || row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
   takeOverScreen();
+  settleScreen();
   size_t offset = static_cast<size_t>((row - 1) * kScreenColumns + (column - 1));
   const size_t cellsLeft = static_cast<size_t>(kScreenRows * kScreenColumns) - offset;
   const size_t n = std::min(text.size(), cellsLeft);

@@ -1,7 +1,6 @@
 #include "driver/driver.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/config_file.h"
 #include "config/config_screen.h"
@@ -63,10 +62,7 @@ void sizeLineArrays() {
 void openWarningsFile() {
   const std::string& name = settings.warningsFileName;
   if (int error = openOutput(kWarningsChannel, name); error != 0) {
-    std::string message = "Error " + std::to_string(error) + " opening file " + name;
-    showMessage(message);
-    std::string line = "tesk: " + message + "\n";
-    std::fputs(line.c_str(), stderr);
+    reportOpenError(error, name);
     endProgram(1);
   }
 }

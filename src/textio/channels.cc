@@ -103,15 +103,21 @@ std::string matchInDirectory(const std::string& dir, const std::string& part) {
   return found.front();
 }
 
+// A file fault: on the message line, and on standard error, where a script
+// sees it (the screen is not shown when standard output is redirected).
+void reportFileFault(const std::string& message, const std::string& detail, bool always) {
+  showMessage(message);
+  if (!always && terminal.terminalMode) return;
+  std::string line = "tesk: " + message + detail + "\n";
+  ssize_t ignored = ::write(2, line.data(), line.size());
+  (void)ignored;
+}
+
 [[noreturn]] void failWrite(Channel& c, int error) {
   c.failed = true;
   c.out.clear();
-  std::string message =
-      "Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name;
-  showMessage(message);
-  std::string line = "tesk: " + message + " (" + std::strerror(error) + ")\n";
-  ssize_t ignored = ::write(2, line.data(), line.size());
-  (void)ignored;
+  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name,
+                  std::string(" (") + std::strerror(error) + ")", true);
   endProgram(1);
 }
 
@@ -135,10 +141,10 @@ bool fill(Channel& c) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       // The file went bad under us: say so, and take it as the end of its text.
-      showMessage("Error " + std::to_string(dosErrorFromErrno(errno)) + " reading file " + c.name);
-      std::string line = "tesk: error reading " + c.name + ": " + std::strerror(errno) + "\n";
-      ssize_t ignored = ::write(2, line.data(), line.size());
-      (void)ignored;
+      const int error = errno;
+      reportFileFault(
+          "Error " + std::to_string(dosErrorFromErrno(error)) + " reading file " + c.name,
+          std::string(" (") + std::strerror(error) + ")", true);
     }
     if (n <= 0) {
       c.endOfData = true;
@@ -169,6 +175,10 @@ void closeOne(Channel& c) {
 }
 
 }  // namespace
+
+void reportOpenError(int error, const std::string& name) {
+  reportFileFault("Error " + std::to_string(error) + " opening file " + name, "", false);
+}
 
 int dosErrorFromErrno(int error) {
   switch (error) {

@@ -57,6 +57,10 @@ std::string resolveName(const std::string& name);
 // errno to DOS error number.
 int dosErrorFromErrno(int error);
 
+// Shows "Error N opening file NAME" on the message line (and, with standard
+// output not a terminal, on standard error for the person running a script).
+void reportOpenError(int error, const std::string& name);
+
 // True when the file can be opened for reading.
 bool fileExists(const std::string& name);
 // The file's date; month = -1 (day, year untouched) when it cannot be opened.

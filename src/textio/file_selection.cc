@@ -52,7 +52,7 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
   for (;;) {
     int error = output ? openOutput(channel, name) : openInput(channel, name);
     if (error == 0) return true;
-    showMessage("Error " + std::to_string(error) + " opening file " + name);
+    reportOpenError(error, name);
     videoWrite(std::string(kStatusBlankWidth, ' '), kJobMenuRow, 1);
     std::string answer;
     editField(kJobMenuRow, kReplacementPromptColumn, kReplacementPrompt, kReplacementWidth, answer);

@@ -55,3 +55,21 @@ TEST(Screen, PrintWrapsAtColumnEightyAndScrolls) {
   EXPECT_EQ(screenRowText(24).substr(0, 6), "BOTTOM");
   EXPECT_EQ(screenRowText(1).substr(0, 2), "DE");  // everything moved up a row
 }
+
+TEST(Screen, StatusCountsKeepTheirOrderWithOtherWrites) {
+  testutil::freshState();
+  clearScreen();
+  setColours(0, 7);
+  printStatusCount(12345, 11);
+  EXPECT_EQ(screen.cursorColumn, 11 + 7);               // as if " 12345 " had been printed
+  videoWriteAttr(std::string(76, 'M'), 24, 3, 112, 0);  // a message over the counter
+  EXPECT_EQ(screenRowText(24).substr(10, 7), "MMMMMMM");
+  printStatusCount(-3, 31);
+  printStatusCount(9, 31);  // only the latest value of a counter shows
+  EXPECT_EQ(screenRowText(24).substr(30, 3), " 9 ");
+  EXPECT_EQ(screenCell(24, 31).attr, 0x70);
+  printStatusCount(-3, 46);
+  EXPECT_EQ(screenRowText(24).substr(45, 3), "-3 ");
+  printStatusCount(123456789012345, 75);  // cut at column 80
+  EXPECT_EQ(screenRowText(24).substr(74), " 12345");
+}

@@ -395,6 +395,16 @@ TEST(GeneralMergeExample, TheExampleMergeFile) {
   EXPECT_TRUE(r.warnings.empty());
 }
 
+// The worked example of the command-language guide, byte for byte.
+TEST(GeneralMergeExample, TheGuidesPayrollExample) {
+  testutil::TempDir dir;
+  MergeRun r = genmerge_test::runMergeBytes(dir, genmerge_test::fixture("PAYROLL.BAS"),
+                                            genmerge_test::fixture("PAYROLL.MRG"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.outBytes, genmerge_test::fixture("PAYROLL.NEW"));
+  EXPECT_TRUE(r.warnings.empty());
+}
+
 // Remark removal applies to copied and inserted lines alike.
 TEST(GeneralMergeSource, RemoveCommentsOption) {
   testutil::TempDir dir;

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for SECONDS (default 30)
+# on seeds made from the test fixtures and the shared corpus.
+#   fuzz/run.sh [SECONDS] [TARGET...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+seconds=${1:-30}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+shared=$root/../shared
+
+cmake -S "$root" -B "$build" -DTESK_FUZZ=ON -DTESK_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+seeds() {  # seeds TARGET DIR
+  local target=$1 dir=$2 i=0
+  mkdir -p "$dir"
+  local fixtures=("$root"/tests/fixtures/*/*)
+  case $target in
+    command_line)
+      printf '/B/L\nSRC\nMRG\nNEW' >"$dir/a"
+      printf '/F/L' >"$dir/b"
+      printf '/T=3/B/M/RC\nSRC\nMRG\nNEW\nW\nC.CFG' >"$dir/c"
+      printf '/L' >"$dir/d"
+      ;;
+    config_file)
+      printf 'BAS\r\nMRG\r\n%s\r\nENDBLOCK\r\n*\r\n:\r\n\r\nY\r\n_\r\nWARNING\r\n400\r\nY\r\n' "'" >"$dir/a"
+      printf 'TXT\r\nCHG\r\n' >"$dir/b"
+      ;;
+    line_merge | file_compare | general_merge)
+      for pair in "$shared"/corpus/pairs/*/; do
+        [ -f "$pair/OLD.BAS" ] || continue
+        { cat "$pair/OLD.BAS"; printf '|||'; cat "$pair/NEW.BAS"; } >"$dir/pair$((i++))"
+        [ $i -lt 40 ] || break
+      done
+      for f in "${fixtures[@]}"; do
+        [ -f "$f" ] && [ "$(stat -c %s "$f")" -lt 65536 ] || continue
+        { printf '10 A\r\n20 B\r\nC\r\n30 D\r\n|||'; cat "$f"; } >"$dir/fixture$((i++))"
+      done
+      ;;
+  esac
+}
+
+status=0
+for target in "${targets[@]}"; do
+  corpus=$build/corpus/$target
+  seeds "$target" "$corpus"
+  echo "== $target: ${seconds}s"
+  (cd "$build" && "./fuzz/${target}_fuzz" "$corpus" -max_total_time="$seconds" -max_len=65536 \
+     -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/${target}-" \
+     2>"$build/$target.log") || { status=1; echo "$target FAILED (see $build/$target.log)"; tail -30 "$build/$target.log"; }
+  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$build/$target.log" || true
+done
+exit $status

@@ -447,6 +447,12 @@ TEST(GeneralMergeLarge, EditsAHundredThousandLineSource) {
   ASSERT_EQ(r.out.size(), expected.size());
   EXPECT_TRUE(r.out == expected);
   EXPECT_TRUE(r.warnings.empty());
+  // The status line counts every source line, merge line and NEW line.
+  EXPECT_NE(r.stdoutText.find("SOURCE: 100000 "), std::string::npos) << r.stdoutText;
+  EXPECT_NE(r.stdoutText.find("CHANGES: " + std::to_string(merge.size()) + " "), std::string::npos)
+      << r.stdoutText;
+  EXPECT_NE(r.stdoutText.find("NEW: " + std::to_string(expected.size()) + " "), std::string::npos)
+      << r.stdoutText;
 }
 
 }  // namespace

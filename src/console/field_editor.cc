@@ -115,6 +115,7 @@ std::string readFieldLine(int row, int column) {
   FieldSession s;
   s.editor.row = row < 1 ? 1 : row > kScreenRows ? kScreenRows : row;
   s.editor.column = column < 1 ? 1 : column > kScreenColumns ? kScreenColumns : column;
+  settleScreen();
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) s.snapshot[r][c] = screen.cells[0][r][c];
   }

@@ -45,9 +45,8 @@ namespace {
 // What the terminal shows, so that a frame sends only what changed.
 struct Painter {
   Cell shown[kScreenRows][kScreenColumns];
-  bool valid = false;     // shown matches the terminal (else a full redraw)
-  bool drawn = false;     // something was drawn since the last restore
-  bool restored = false;  // restoreTerminal ran, and no frame since
+  bool valid = false;  // shown matches the terminal (else a full redraw)
+  bool drawn = false;  // something was drawn since the last restore
   int rows = kScreenRows;
   int columns = kScreenColumns;
   bool sizeKnown = false;
@@ -173,6 +172,17 @@ int64_t realMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Whether page 0 differs from what the terminal was last shown.
+bool cellsChanged() {
+  settleScreen();
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      if (!(painter.shown[r][c] == screen.cells[0][r][c])) return true;
+    }
+  }
+  return false;
+}
+
 void querySize() {
   winsize ws{};
   if (ioctl(terminal.outputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -207,11 +217,13 @@ void installHandlers() {
   action.sa_handler = onFatalSignal;
   action.sa_flags = SA_RESETHAND;
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  // No SA_RESTART: a key read waiting in read() wakes up and redraws.
-  struct sigaction resize {};
-  sigemptyset(&resize.sa_mask);
-  resize.sa_handler = onWindowChange;
-  sigaction(SIGWINCH, &resize, nullptr);
+  if (terminal.terminalMode) {
+    // No SA_RESTART: a key read waiting in poll() wakes up and redraws.
+    struct sigaction resize {};
+    sigemptyset(&resize.sa_mask);
+    resize.sa_handler = onWindowChange;
+    sigaction(SIGWINCH, &resize, nullptr);
+  }
 }
 
 }  // namespace
@@ -224,7 +236,7 @@ void startTerminal() {
 
 void refreshTerminal() {
   if (!terminal.terminalMode || !screen.takenOver) return;
-  settleScreen();  // counters printed since the last frame
+  settleScreen();  // status counters printed since the last frame
   bool full = !painter.valid || windowResized;
   if (windowResized || !painter.sizeKnown) {
     windowResized = 0;
@@ -284,7 +296,6 @@ void refreshTerminal() {
   }
   painter.valid = true;
   painter.drawn = true;
-  painter.restored = false;
   painter.lastFrameMs = realMs();
   if (!out.empty()) writeStdout(out);
 }
@@ -302,9 +313,9 @@ void restoreTerminal() {
   restoring = 1;
   // The last frame, unless a signal cut the run short in the middle of
   // building one (allocation is not safe in a handler).
-  // A second restore (atexit after the driver's) draws nothing again.
-  if (!inSignalHandler && !painter.restored) refreshTerminal();
-  painter.restored = true;
+  // A second restore (atexit after the driver's) finds the cells as they
+  // were shown and draws nothing again.
+  if (!inSignalHandler && (painter.valid || cellsChanged())) refreshTerminal();
   if (painter.drawn) {
     char buf[64];
     int n = 0;

@@ -175,3 +175,28 @@ TEST_F(ConfigScreen, NoFieldCanBeEmptied) {
 }
 
 }  // namespace
+
+namespace {
+
+// The configuration screen scripted through a pipe, with LF or CR LF as
+// Enter: the built program in plain mode.
+TEST(ConfigScreenThroughAPipe, SavesTheFile) {
+  struct Case {
+    const char* id;
+    std::string enter;
+  };
+  for (const Case& c : {Case{"LF", "\n"}, Case{"CR LF", "\r\n"}, Case{"CR", "\r"}}) {
+    SCOPED_TRACE(c.id);
+    testutil::TempDir dir;
+    std::string input = "ce";
+    for (int i = 0; i < 12; ++i) input += i == 2 ? "REM" + c.enter : c.enter;
+    input += "sqq";
+    auto r = testutil::runTesk({"/L"}, dir.path, input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.read("TESK.CFG"), crlf({"BAS", "MRG", "REM", "ENDBLOCK", "*", ":", "", "Y", "_",
+                                          "WARNING", "400", "N"}));
+  }
+}
+
+}  // namespace

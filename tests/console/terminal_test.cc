@@ -94,6 +94,18 @@ TEST_F(TerminalFrames, PcColoursMapToAnsi) {
   }
 }
 
+TEST_F(TerminalFrames, StatusCountersAreDrawn) {
+  clearScreen();
+  frame();
+  setColours(0, 7);
+  printStatusCount(12345, 11);
+  EXPECT_TRUE(contains(frame(), "\x1b[24;11H\x1b[30;47m 12345 "));
+  printStatusCount(12346, 11);
+  std::string f = frame();
+  EXPECT_TRUE(contains(f, "\x1b[24;16H\x1b[30;47m6"));  // only the digit that changed
+  EXPECT_FALSE(contains(f, "1234"));
+}
+
 TEST_F(TerminalFrames, CursorFollowsTheScreen) {
   clearScreen();
   frame();

@@ -92,3 +92,18 @@ TEST(PauseSeconds, ZeroSecondsReturnsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through a pipe the first key is there at once: it ends the pause and is
+// not the main menu's answer (no job header in the warnings file).
+TEST(TitleScreenThroughAPipe, TheKeyOfThePauseIsDiscarded) {
+  testutil::TempDir dir;
+  auto r = testutil::runTesk({}, dir.path, "lq");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");  // the title screen lives in memory only
+  EXPECT_TRUE(dir.exists("WARNING"));
+  EXPECT_EQ(dir.read("WARNING"), "");
+}
+
+}  // namespace

@@ -11,6 +11,12 @@ using lmtest::Lines;
 
 namespace {
 
+// A literal with its NUL bytes.
+template <size_t N>
+std::string bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 // Every byte value, line ends of every kind, Ctrl-Z only at the end.
 std::string anyBytes(unsigned seed, size_t size) {
   std::mt19937 random(seed);
@@ -46,14 +52,13 @@ TEST(BadInput, AnyBytesInEitherFile) {
 
 TEST(BadInput, ControlBytesPassThrough) {
   testutil::TempDir dir;
-  const std::string source("10 A\0B\r\n20 \x07\xff\t\r\n30 C", 22);
+  const std::string source = bytes("10 A\0B\r\n20 \x07\xff\t\r\n30 C");
   dir.write("SRC.BAS", source);
-  dir.write("MRG.MRG", std::string("15 \x01\x80\r\n30\r\n\x1a"
-                                   "40 GONE\r\n",
-                                   19));
+  dir.write("MRG.MRG", bytes("15 \x01\x80\r\n30\r\n\x1a"
+                             "40 GONE\r\n"));
   auto r = lmtest::runJob(dir, "L", "SRC.BAS", "MRG.MRG", "NEW.BAS");
   EXPECT_EQ(r.run.status, 0);
-  EXPECT_EQ(r.output, std::string("10 A\0B\r\n15 \x01\x80\r\n20 \x07\xff\t\r\n", 23));
+  EXPECT_EQ(r.output, bytes("10 A\0B\r\n15 \x01\x80\r\n20 \x07\xff\t\r\n"));
 }
 
 // Numbers that do not ascend are taken with a warning; no source line that

@@ -5,7 +5,6 @@
 #include <utime.h>
 
 #include <ctime>
-#include <regex>
 
 #include "config/settings.h"
 #include "console/program_end.h"
@@ -267,12 +266,21 @@ TEST(FileCompare, WorkedExampleByteForByte) {
       "* OLD.BAS:  Date 7-4-1990  Size 24 bytes\r\n";
   ASSERT_EQ(made.substr(0, head.size()), head);
   const std::string rest = made.substr(head.size());
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(
-      rest, m,
-      std::regex("^\\* ------------\\[ Created \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d "
-                 "\\]------------\r\n")));
-  EXPECT_EQ(rest.substr(static_cast<size_t>(m.length(0))),
+  // "* ------------[ Created MM-DD-YYYY HH:MM:SS ]------------" and CR LF.
+  const std::string created = rest.substr(0, rest.find("\r\n"));
+  ASSERT_EQ(created.size(), 57u) << created;
+  EXPECT_EQ(created.substr(0, 24), "* ------------[ Created ");
+  EXPECT_EQ(created.substr(43), " ]------------");
+  const std::string when = created.substr(24, 19);
+  for (size_t i = 0; i < when.size(); ++i) {
+    const char want = std::string("00-00-0000 00:00:00")[i];
+    if (want == '0') {
+      EXPECT_TRUE(when[i] >= '0' && when[i] <= '9') << when;
+    } else {
+      EXPECT_EQ(when[i], want) << when;
+    }
+  }
+  EXPECT_EQ(rest.substr(created.size() + 2),
             "* INSERTING new line(s)\r\n15 N\r\n"
             "* REPLACING old line(s) by new\r\n20 B2\r\n"
             "* DELETING old line(s)\r\n25\r\n");
@@ -414,6 +422,26 @@ TEST(FileCompare, MetacommandsBackOnHoweverTheJobEnds) {
   EXPECT_TRUE(ended);
   EXPECT_TRUE(readers.metacommandsOn);
   closeAllChannels();
+}
+
+}  // namespace
+
+namespace {
+
+// Interactive: F quit at its file form, then L in the same run still
+// carries out metacommands ("Unknown meta command" shows it).
+TEST(FileCompare, QuitAtTheFormLeavesMetacommandsOn) {
+  testutil::TempDir dir;
+  // The names keep the extensions file compare gave them: MRG.BAS, NEW.MRG.
+  dir.write("SRC.BAS", testutil::crlf({"10 A"}));
+  dir.write("MRG.BAS", testutil::crlf({"*$ NOSUCH", "20 B"}));
+  auto r = testutil::runTesk({"SRC", "MRG", "NEW"}, dir.path, "FQLRQ");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("NEW.MRG"), testutil::crlf({"10 A", "20 B"}));
+  Lines warnings = testutil::splitLines(dir.read("WARNING"));
+  EXPECT_EQ(warnings, (Lines{"--[WARNINGS FOR FUNCTION F]--", "--[WARNINGS FOR FUNCTION L]--",
+                             "--[USING FILES SRC.BAS MRG.BAS NEW.MRG]--", "Unknown meta command",
+                             "*$ NOSUCH"}));
 }
 
 }  // namespace

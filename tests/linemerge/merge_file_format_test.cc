@@ -1,4 +1,4 @@
-// The worked example of doc/merge-file-format.md, from the fixture files.
+// The worked example of the merge-file section of the README, from the fixture files.
 #include <gtest/gtest.h>
 
 #include <fstream>

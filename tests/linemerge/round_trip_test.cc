@@ -222,8 +222,8 @@ TEST(RoundTrip, HandMadePairs) {
        crlf({"10 A", "20 B", "B2", "B3", "30 C"}), two},
       {"comments kept on both sides", crlf({"10 A", "'<*> note", "20 B"}),
        crlf({"'<*> top", "10 A", "'<*> changed", "20 B"}), keep},
-      {"bytes of every kind", std::string("10 A\t\x01\xff\r\n20 \"B\x07\"\r\n30 C\r\n", 27),
-       std::string("10 A\t\x01\xfe\r\n20 \"B\x07\"\r\n25 \x80\r\n", 27)},
+      {"bytes of every kind", "10 A\t\x01\xff\r\n20 \"B\x07\"\r\n30 C\r\n",
+       "10 A\t\x01\xfe\r\n20 \"B\x07\"\r\n25 \x80\r\n"},
       {"LF and lone CR line ends", "10 A\n20 B\r30 C\n", "10 A\r20 X\n30 C\r"},
       // Limits of the format: each is checked as such.
       {"documentation line in NEW", crlf({"10 A", "20 B"}), crlf({"10 A", "* note", "20 B"})},

@@ -199,6 +199,10 @@ expect_status() {
 # The terminal modes after the program ended are the ordinary ones again.
 expect_terminal_restored() {
   local modes
+  if [ ! -f "$RUN/.stty" ]; then
+    fail "no stty output after the run"
+    return
+  fi
   modes=" $(tr '\n' ' ' <"$RUN/.stty") "
   local flag
   for flag in echo icanon isig icrnl ixon iexten; do

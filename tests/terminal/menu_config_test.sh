@@ -119,6 +119,21 @@ else
   fail "WARNING missing or not empty"
 fi
 
+# --- A key during the title pause ends it and is not the menu's answer.
+start_tesk
+wait_at 1 12 "TESK - A SOURCE CODE MERGE UTILITY"
+keys m
+wait_row 21 "   ${MENU% }" 5 && pass "menu without an answer after the pause"
+sleep 0.3
+if [ ! -e "$RUN/.status" ] && [ "$(row 4)" == "" ]; then
+  pass "the key was discarded: no job started"
+else
+  fail "the key of the pause was taken: row 4 \"$(row 4)\""
+fi
+keys q
+wait_exit
+expect_status 0
+
 # --- "/L" without "/B": no title screen, the menu defaults to L.
 start_tesk /L
 wait_at 21 4 "${MENU}L"

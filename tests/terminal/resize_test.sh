@@ -1,0 +1,56 @@
+# A terminal smaller than 80 x 25 shows the top left of the screen, clipped;
+# growing it again redraws the whole screen at once (SIGWINCH), while the
+# program waits for a key.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+MENU="C)onfigure, F)ile compare, L)ine# merge, M)erge, Q)uit (C,F,L,M,Q): "
+
+start_tesk /L
+wait_at 21 4 "${MENU}L"
+keys c
+wait_at 1 18 "TESK - CONFIGURATION   Ver 2.2"
+
+# Smaller: rows and columns past the terminal's are left out, nothing wraps.
+tm resize-window -t tesk -x 40 -y 12
+wait_row 3 "           Source EXTENSION: BAS" 5 && pass "row 3 clipped to 40 columns"
+expect_row 1 "                 TESK - CONFIGURATION"
+expect_row 12 "           Write WARNINGS to: WARNING"
+# Typing goes on; the prompt row below the terminal is not shown.
+keys e
+sleep 0.3
+expect_cursor 3 30
+
+# Back to 80 x 25: everything is there again.
+tm resize-window -t tesk -x 80 -y 25
+wait_at 24 4 "Default extension for source file to be edited (e.g. BAS)" 5
+expect_at 23 20 "E)dit, S)ave, Q)uit (E,S,Q): E"
+expect_at 14 12 "Preserve TESK comments (Y/N): N"
+expect_at 1 18 "TESK - CONFIGURATION   Ver 2.2"
+expect_colours 24 3 78 0 7
+expect_cursor 3 30
+
+# The field editor through the real terminal's keys: typing, Left, End.
+keys tx
+key Left
+keys y
+key End
+keys z
+key Enter
+wait_at 24 4 "Default extension for file of changes" 5
+expect_at 3 30 "tyxz"
+for i in $(seq 11); do key Enter; done
+wait_row 23 "                   E)dit, S)ave, Q)uit (E,S,Q):" 5
+keys q
+wait_at 21 4 "${MENU}Q" 5
+# The value is in force: the form shows it when opened again.
+keys c
+wait_at 3 30 "tyxz" 5 && pass "the edited value is the setting now"
+keys q
+wait_at 21 4 "${MENU}Q" 5
+keys q
+wait_exit
+expect_status 0
+expect_terminal_restored
+[ -e "$RUN/TESK.CFG" ] && fail "TESK.CFG written without S" || pass "no TESK.CFG without S"
+
+finish

@@ -37,8 +37,9 @@ struct Channel {
   size_t len = 0;
   bool endOfData = false;     // read() gave 0 (or failed), or a Ctrl-Z was met
   bool skipLineFeed = false;  // the last line ended with CR: a LF next belongs to it
-  // Output side.
-  std::string out;
+  // Output side: out[0, outUsed) is written but not yet sent.
+  std::vector<char> out;
+  size_t outUsed = 0;
   bool failed = false;  // a write failed: nothing more is written
 };
 
@@ -115,21 +116,26 @@ void reportFileFault(const std::string& message, const std::string& detail, bool
 
 [[noreturn]] void failWrite(Channel& c, int error) {
   c.failed = true;
-  c.out.clear();
+  c.outUsed = 0;
   reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name,
                   std::string(" (") + std::strerror(error) + ")", true);
   endProgram(1);
 }
 
-void writeOut(Channel& c) {
+void writeBytes(Channel& c, const char* data, size_t size) {
   size_t done = 0;
-  while (done < c.out.size()) {
-    ssize_t n = ::write(c.fd, c.out.data() + done, c.out.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(c.fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) failWrite(c, n < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(n);
   }
-  c.out.clear();
+}
+
+void writeOut(Channel& c) {
+  const size_t used = c.outUsed;
+  c.outUsed = 0;
+  writeBytes(c, c.out.data(), used);
 }
 
 // Makes buf[pos] readable; false at the end of the data.
@@ -159,7 +165,7 @@ bool fill(Channel& c) {
 
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
-  if (c.output && !c.failed && !c.out.empty()) {
+  if (c.output && !c.failed && c.outUsed > 0) {
     // Keep the channel closable even if this last write fails.
     int fd = c.fd;
     try {
@@ -283,7 +289,7 @@ int openOutput(int n, const std::string& name) {
   c->name = name;
   c->device = st.st_dev;
   c->inode = st.st_ino;
-  c->out.reserve(kWriteBufferBytes + 4096);
+  c->out.resize(kWriteBufferBytes);
   return 0;
 }
 
@@ -337,14 +343,21 @@ bool readLine(int n, std::string& text) {
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output || c->failed) return;
-  std::string& out = c->out;
-  const size_t at = out.size();
-  out.resize(at + text.size() + 2);
-  char* p = out.data() + at;
+  const size_t size = text.size() + 2;
+  if (c->outUsed + size > c->out.size()) {
+    writeOut(*c);
+    if (size > c->out.size()) {
+      // A line longer than the buffer goes out straight.
+      writeBytes(*c, text.data(), text.size());
+      writeBytes(*c, "\r\n", 2);
+      return;
+    }
+  }
+  char* p = c->out.data() + c->outUsed;
   std::memcpy(p, text.data(), text.size());
   p[text.size()] = '\r';
   p[text.size() + 1] = '\n';
-  if (out.size() >= kWriteBufferBytes) writeOut(*c);
+  c->outUsed += size;
 }
 
 void flushChannel(int n) {
@@ -375,7 +388,7 @@ int64_t channelLength(int n) {
   Channel* c = channelAt(n);
   struct stat st;
   if (!c || c->fd < 0 || fstat(c->fd, &st) != 0) return 0;
-  return static_cast<int64_t>(st.st_size) + (c->output ? static_cast<int64_t>(c->out.size()) : 0);
+  return static_cast<int64_t>(st.st_size) + (c->output ? static_cast<int64_t>(c->outUsed) : 0);
 }
 
 const std::string& channelName(int n) {

@@ -86,6 +86,14 @@ TEST_F(ChannelsTest, WritesCrLfAndReportsLength) {
   writeLine(3, std::string("t\0o", 3));
   closeChannel(3);
   EXPECT_EQ(dir.read("OUT.TXT"), std::string("one\r\nt\0o\r\n", 10));
+  // Lines longer than the write buffer keep their place among the others.
+  const std::string big(600 * 1024, 'b');
+  ASSERT_EQ(openOutput(3, "BIG.TXT"), 0);
+  writeLine(3, "before");
+  writeLine(3, big);
+  writeLine(3, "after");
+  closeChannel(3);
+  EXPECT_EQ(dir.read("BIG.TXT"), "before\r\n" + big + "\r\nafter\r\n");
   ASSERT_EQ(openInput(1, "OUT.TXT"), 0);
   EXPECT_EQ(channelLength(1), 10);
 }

@@ -163,6 +163,20 @@ bool fill(Channel& c) {
   }
 }
 
+// Puts an open file on a channel, with its buffer.
+void attach(Channel& c, int fd, const std::string& name, const struct stat& st, bool output) {
+  c.fd = fd;
+  c.output = output;
+  c.name = name;
+  c.device = st.st_dev;
+  c.inode = st.st_ino;
+  if (output) {
+    c.out.resize(kWriteBufferBytes);
+  } else {
+    c.buf.resize(kReadBufferBytes);
+  }
+}
+
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
   if (c.output && !c.failed && c.outUsed > 0) {
@@ -256,12 +270,7 @@ int openInput(int n, const std::string& name) {
     ::close(fd);
     return kErrPathFileAccess;
   }
-  c->fd = fd;
-  c->output = false;
-  c->name = name;
-  c->device = st.st_dev;
-  c->inode = st.st_ino;
-  c->buf.resize(kReadBufferBytes);
+  attach(*c, fd, name, st, false);
   return 0;
 }
 
@@ -284,12 +293,7 @@ int openOutput(int n, const std::string& name) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return dosErrorFromErrno(errno);
   if (fstat(fd, &st) != 0) st = {};
-  c->fd = fd;
-  c->output = true;
-  c->name = name;
-  c->device = st.st_dev;
-  c->inode = st.st_ino;
-  c->out.resize(kWriteBufferBytes);
+  attach(*c, fd, name, st, true);
   return 0;
 }
 

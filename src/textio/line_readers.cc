@@ -35,6 +35,24 @@ bool takeLineNumber(double& number) {
   return isLineNumberWord(readers.firstWord, settings.labelTerminator, number);
 }
 
+// The part both readers share once a line holds a word: continuation, then
+// the line number. Returns true when text took a new number that ascends;
+// a number that does not ascend is taken all the same, with its warning.
+bool takeNumberInOrder(const std::string& text, bool& continued, double& lineNo,
+                       const char* warningStart) {
+  const bool continues = continued;
+  continued = endsWithContinuation(text, settings.continuationChar, settings.remarkStart);
+  if (continues) return false;  // a continued line never takes a number
+  double number = 0;
+  if (!takeLineNumber(number)) return false;
+  readers.previousLineNo = lineNo;
+  lineNo = number;
+  if (lineNo > readers.previousLineNo) return true;
+  writeWarning(text, warningStart + readers.firstWord + " occurs after line# " +
+                         numberText(readers.previousLineNo));
+  return false;
+}
+
 // Ends the run once a positive sample limit is passed: the buffered output
 // is written, the message printed, every file closed by the driver.
 [[noreturn]] void stopAtSampleLimit() {
@@ -77,19 +95,9 @@ void readSourceLine() {
     readers.sourceContinued = false;
     return;
   }
-  const bool continues = readers.sourceContinued;
-  readers.sourceContinued =
-      endsWithContinuation(readers.sourceText, settings.continuationChar, settings.remarkStart);
-  if (continues) return;
-  double number = 0;
-  if (!takeLineNumber(number)) return;
-  readers.previousLineNo = readers.sourceLineNo;
-  readers.sourceLineNo = number;
-  if (readers.sourceLineNo <= readers.previousLineNo) {
-    writeWarning(readers.sourceText, "Source line " + readers.firstWord + " occurs after line# " +
-                                         numberText(readers.previousLineNo));
+  if (!takeNumberInOrder(readers.sourceText, readers.sourceContinued, readers.sourceLineNo,
+                         "Source line "))
     return;
-  }
   ++readers.numberedLineCount;
   if (run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit) stopAtSampleLimit();
 }
@@ -119,19 +127,9 @@ void readMergeLine() {
     }
     break;
   }
-  const bool continues = readers.mergeContinued;
-  readers.mergeContinued =
-      endsWithContinuation(readers.mergeText, settings.continuationChar, settings.remarkStart);
-  if (continues) return;
-  double number = 0;
-  if (!takeLineNumber(number)) return;
-  readers.previousLineNo = readers.mergeLineNo;
-  readers.mergeLineNo = number;
-  if (readers.mergeLineNo <= readers.previousLineNo) {
-    writeWarning(readers.mergeText, "Merge line# " + readers.firstWord + " occurs after line# " +
-                                        numberText(readers.previousLineNo));
+  if (!takeNumberInOrder(readers.mergeText, readers.mergeContinued, readers.mergeLineNo,
+                         "Merge line# "))
     return;
-  }
   if (holdsOnlyFirstWord(readers.mergeText)) readers.loneLineNumber = true;
 }
 

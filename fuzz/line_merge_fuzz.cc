@@ -11,7 +11,7 @@ namespace {
 
 // The first physical line (0-based) that takes a number above 0, read the
 // way the source reader reads: blank lines clear continuation, a continued
-// line takes no number, numbers must ascend.
+// line takes no number.
 size_t firstNumberedLine(const std::vector<std::string>& lines) {
   bool continued = false;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -26,7 +26,8 @@ size_t firstNumberedLine(const std::vector<std::string>& lines) {
     continued = endsWithContinuation(lines[i], "_", "'");
     if (was) continue;
     double n = 0;
-    if (isLineNumberWord(word, ":", n) && n > 0) return i;
+    // Numbers at or above 99999999 are text of the logical line before them.
+    if (isLineNumberWord(word, ":", n) && n > 0 && n < 99999999) return i;
   }
   return lines.size();
 }

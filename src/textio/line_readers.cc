@@ -3,7 +3,6 @@
 #include "config/settings.h"
 #include "console/program_end.h"
 #include "console/screen.h"
-#include "console/terminal.h"
 #include "driver/run_state.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
@@ -60,8 +59,10 @@ bool takeNumberInOrder(const std::string& text, bool& continued, double& lineNo,
       "              Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines";
   setColours(kNormalForeground, kNormalBackground);
   printLine("");
+  // The cursor stands on row 24 after the count just shown, so the message
+  // scrolls onto row 24: in plain mode it reaches standard output as the
+  // status row that ends every job.
   printLine(message);
-  if (!terminal.terminalMode) writeStdout(message + "\n");
   flushOutput();
   endProgram(0);
 }

@@ -140,7 +140,19 @@ TEST_F(ReadersTest, SampleLimitStopsAfterWritingTheBuffer) {
   EXPECT_EQ(status, 0);
   closeChannel(kOutputChannel);
   EXPECT_EQ(dir.read("NEW.BAS"), crlf({"10 A", "20 B", "30 C"}));
-  EXPECT_EQ(out, "              Sample MERGE created from  3  lines\n");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(screenRowText(24).substr(0, 50), "              Sample MERGE created from  3  lines ");
+}
+
+TEST(SampleLimit, BatchRunPrintsTheMessageOnceAndEndsNormally) {
+  TempDir dir;
+  dir.write("SRC.BAS", crlf({"10 A", "20 B", "30 C", "40 D"}));
+  dir.write("MRG.MRG", crlf({"15 X", "35 Y"}));
+  auto r = testutil::runTesk({"/B/L/T=2", "SRC", "MRG", "NEW"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "              Sample MERGE created from  2  lines\n");
+  EXPECT_EQ(dir.read("NEW.BAS"), crlf({"10 A", "15 X", "20 B"}));
+  EXPECT_EQ(testutil::splitLines(dir.read("WARNING")).size(), 2u);
 }
 
 TEST_F(ReadersTest, GeneralSourceLineComesBackAfterASearch) {

@@ -247,6 +247,7 @@ int readKey() {
 }
 
 bool keyWaiting() {
+  enterRawMode();  // a key on a terminal counts without Enter
   for (;;) {
     if (!queueEmpty()) {
       if (keys.afterCr && keys.queue[keys.head] == '\n') {

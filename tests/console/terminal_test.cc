@@ -132,6 +132,7 @@ TEST_F(TerminalFrames, CellBytesShowAsCodePage437) {
 
 TEST_F(TerminalFrames, RestorePutsTheTerminalBackOnce) {
   clearScreen();
+  frame();
   videoWrite("A", 1, 1);
   locate(25, 1);
   out.clear();

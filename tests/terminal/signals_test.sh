@@ -49,4 +49,29 @@ else
   fail "cursor hidden after SIGTERM"
 fi
 
+# A signal in the middle of a job: the source is a pipe that delivers one
+# line and then waits, so the job is still reading when the signal comes.
+during_job() {
+  local how=$1 status=$2
+  echo "--- $how during a job"
+  local next="$WORK/run$((RUNS + 1))"
+  mkdir -p "$next"
+  mkfifo "$next/SRC.BAS"
+  printf '15 X\r\n' >"$next/MRG.MRG"
+  (printf '10 A\r\n' >&3; echo fed >"$next/.fed"; sleep 30) 3>"$next/SRC.BAS" &
+  local writer=$!
+  start_tesk /B/L SRC MRG NEW
+  wait_file "$next/.fed" || fail "the job never opened its source"
+  sleep 0.3
+  kill -s "$how" "$(tesk_pid)"
+  wait_exit
+  expect_status "$status"
+  expect_terminal_restored
+  kill "$writer" 2>/dev/null
+  wait "$writer" 2>/dev/null
+}
+
+during_job TERM 143
+during_job INT 130
+
 finish

@@ -152,11 +152,12 @@ TEST(Driver, BatchRunWritesTheFunctionHeader) {
   TempDir dir;
   dir.write("SRC.BAS", "10 A\r\n");
   dir.write("MRG.MRG", "");
+  dir.write("WARNING", "left from an earlier run\r\n");  // emptied at the start
   auto r = runTesk({"/B/L", "SRC", "MRG", "NEW"}, dir.path);
   EXPECT_EQ(r.status, 0);
-  auto lines = testutil::splitLines(dir.read("WARNING"));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "--[WARNINGS FOR FUNCTION L]--");
+  EXPECT_EQ(dir.read("WARNING"), testutil::crlf({"--[WARNINGS FOR FUNCTION L]--",
+                                                 "--[USING FILES SRC.BAS MRG.MRG NEW.BAS]--"}));
+  EXPECT_EQ(r.out, "   SOURCE: 1          CHANGES:           NEW: 1            WARNINGS:\n");
   // The fourth word names the warnings file, the fifth the configuration file.
   dir.write("MY.CFG", testutil::crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "", "Y", "_",
                                       "FROMCFG.TXT", "400", "N"}));

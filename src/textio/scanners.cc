@@ -81,22 +81,29 @@ bool endsWithContinuation(std::string_view text, std::string_view cont, std::str
   std::string_view code = text;
   // An empty remark mark starts no remark: the whole line is code.
   if (!rem.empty()) {
+    const size_t first = static_cast<size_t>(firstNonBlank(text, 1));
+    // Quotes pair up from the start of the text; the search only moves
+    // forward, so their count is kept as it goes (one pass, however many
+    // remark marks stand inside strings).
+    size_t counted = 0;
+    bool afterOpeningQuote = false;
     size_t s = 0;
-    const int first = firstNonBlank(text, 1);
     for (;;) {
-      size_t at = text.find(rem, s);
+      const size_t at = text.find(rem, s);
       if (at == std::string_view::npos) break;
-      if (static_cast<int>(at + 1) == first) return false;  // the whole line is a remark
-      int close = closingQuote(text, static_cast<int>(at + 1));
-      if (close != 0) {
-        if (static_cast<size_t>(close) < text.size()) {
-          s = static_cast<size_t>(close);  // go on after the literal's closing quote
-          continue;
-        }
-        break;  // the literal closes at the very end: the code part is the whole text
+      if (at + 1 == first) return false;  // the whole line is a remark
+      for (; counted < at; ++counted) {
+        if (text[counted] == '"') afterOpeningQuote = !afterOpeningQuote;
       }
-      code = text.substr(0, at);
-      break;
+      // Inside a literal: after an opening quote, before its closing quote.
+      const size_t close =
+          afterOpeningQuote && text[at] != '"' ? text.find('"', at) : std::string_view::npos;
+      if (close == std::string_view::npos) {
+        code = text.substr(0, at);  // the remark starts here
+        break;
+      }
+      if (close + 1 >= text.size()) break;  // the literal closes at the very end
+      s = close + 1;                        // go on after the literal's closing quote
     }
   }
   int last = lastNonBlank(code);

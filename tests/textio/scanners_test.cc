@@ -133,3 +133,56 @@ TEST(Scanners, CentreColumn) {
   EXPECT_EQ(centreColumn(std::string(73, 'x'), 72), 1);
   EXPECT_EQ(centreColumn(std::string(72, 'x'), 72), 1);
 }
+
+namespace {
+
+// The continuation test written straight from its rules with closingQuote,
+// one search from the start for every remark mark: slow, but plain.
+bool continuationByTheRules(const std::string& text, const std::string& cont,
+                            const std::string& rem) {
+  if (cont.size() != 1 || text.find(cont) == std::string::npos) return false;
+  std::string code = text;
+  size_t s = 0;
+  for (;;) {
+    size_t at = text.find(rem, s);
+    if (at == std::string::npos) break;
+    if (static_cast<int>(at + 1) == firstNonBlank(text, 1)) return false;
+    int close = closingQuote(text, static_cast<int>(at + 1));
+    if (close == 0) {
+      code = text.substr(0, at);
+      break;
+    }
+    if (static_cast<size_t>(close) >= text.size()) break;
+    s = static_cast<size_t>(close);
+  }
+  int last = lastNonBlank(code);
+  return last > 0 && code[static_cast<size_t>(last - 1)] == cont[0];
+}
+
+}  // namespace
+
+TEST(Scanners, ContinuationAgreesWithItsRulesOnRandomLines) {
+  const char alphabet[] = " \"'_aR";
+  unsigned seed = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    seed = seed * 1103515245 + 12345;
+    const int length = static_cast<int>(seed >> 16) % 14;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      text += alphabet[(seed >> 16) % 6];
+    }
+    for (const char* rem : {"'", "R", "\"", "'R"}) {
+      SCOPED_TRACE("[" + text + "] rem " + rem);
+      EXPECT_EQ(endsWithContinuation(text, "_", rem), continuationByTheRules(text, "_", rem));
+    }
+  }
+}
+
+TEST(Scanners, ContinuationOnAMegabyteOfQuotedMarksIsLinear) {
+  // Used to search from the start of the line for every mark in a string.
+  std::string text = "10 X";
+  for (int i = 0; i < 300000; ++i) text += " \"'\"";
+  text += " _";
+  EXPECT_TRUE(endsWithContinuation(text, "_", "'"));
+}

@@ -35,7 +35,14 @@ void removeRemark(std::string& text, bool& drop) {
 }
 
 void flushOutput() {
-  for (int i = 0; i < writer.bufferedCount; ++i) writeLine(kOutputChannel, writer.outputBuffer[i]);
+  // A slot that held a very long line gives its memory back, so the buffer
+  // stays near one long line, not a hundred of them.
+  constexpr size_t kKeptCapacity = 64 * 1024;
+  for (int i = 0; i < writer.bufferedCount; ++i) {
+    std::string& line = writer.outputBuffer[i];
+    writeLine(kOutputChannel, line);
+    if (line.capacity() > kKeptCapacity) std::string().swap(line);
+  }
   writer.bufferedCount = 0;
 }
 

@@ -2,6 +2,8 @@
 # Builds the fuzz targets with clang and runs each for SECONDS (default 30)
 # on seeds made from the test fixtures and the shared corpus.
 #   fuzz/run.sh [SECONDS] [TARGET...]
+# FUZZ_SEED sets the random seed (default 1, so a smoke run repeats itself;
+# 0 lets libFuzzer choose one for a long run). FUZZ_BUILD the build folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -53,7 +55,7 @@ for target in "${targets[@]}"; do
   dirs=("$corpus")
   # Inputs that once broke a target run first, every time.
   [ -d "$here/regressions/$target" ] && dirs+=("$here/regressions/$target")
-  (cd "$build" && "./fuzz/${target}_fuzz" "${dirs[@]}" -max_total_time="$seconds" -max_len=65536 \
+  (cd "$build" && "./fuzz/${target}_fuzz" "${dirs[@]}" -max_total_time="$seconds" -seed="${FUZZ_SEED:-1}" -max_len=65536 \
      -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/${target}-" \
      2>"$build/$target.log") || { status=1; echo "$target FAILED (see $build/$target.log)"; tail -30 "$build/$target.log"; }
   grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$build/$target.log" || true

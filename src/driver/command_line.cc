@@ -89,7 +89,6 @@ void abortRun(const std::string& message) {
 
 void parseCommandLine(const std::vector<std::string>& arguments) {
   const std::string text = buildCommandText(arguments);
-  run.commandText = text;
   const bool batch = occurs(text, "/B");
   const bool lineMerge = occurs(text, "/L");
   const bool merge = occurs(text, "/M");

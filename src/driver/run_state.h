@@ -15,8 +15,6 @@ struct RunState {
   std::string changesFileName = "SC";
   std::string outputFileName = "SC";
   std::string configFileName = "TESK.CFG";
-  // The command text after leading blanks are removed and a..z upper-cased.
-  std::string commandText;
   int physicalLineCapacity = 400;        // upper index of the two line arrays
   std::vector<std::string> sourceLines;  // indices 0..physicalLineCapacity
 };

@@ -22,7 +22,6 @@ inline constexpr int kChannelCount = 5;
 inline constexpr int kErrFileNotFound = 53;
 inline constexpr int kErrFileAlreadyOpen = 55;
 inline constexpr int kErrBadFileName = 64;
-inline constexpr int kErrPermissionDenied = 70;
 inline constexpr int kErrPathFileAccess = 75;
 
 // Opens name for input on channel n (closing what was open there).
@@ -45,10 +44,10 @@ void flushChannel(int n);
 void closeChannel(int n);
 void closeAllChannels();
 bool channelOpen(int n);
-// Length in bytes of the file open on channel n.
-int64_t channelLength(int n);
 // The name the channel was opened with.
 const std::string& channelName(int n);
+// Length in bytes of the file open on channel n.
+int64_t channelLength(int n);
 
 // The path on disk for a name as the program holds it: "\" becomes "/", and
 // each part that does not exist as written is matched without regard to

@@ -58,6 +58,6 @@ for target in "${targets[@]}"; do
   (cd "$build" && "./fuzz/${target}_fuzz" "${dirs[@]}" -max_total_time="$seconds" -seed="${FUZZ_SEED:-1}" -max_len=65536 \
      -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/${target}-" \
      2>"$build/$target.log") || { status=1; echo "$target FAILED (see $build/$target.log)"; tail -30 "$build/$target.log"; }
-  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$build/$target.log" || true
+  grep -a -E 'stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs' "$build/$target.log" || true
 done
 exit $status

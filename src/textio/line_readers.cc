@@ -26,11 +26,9 @@ bool holdsOnlyFirstWord(const std::string& text) {
 // Sets firstWordIsNumber; true when the first word is a line-number word,
 // with its number.
 bool takeLineNumber(double& number) {
-  readers.firstWordIsNumber = isNumber(readers.firstWord);
-  if (readers.firstWordIsNumber) {
-    number = wholeNumberValue(readers.firstWord);
-    return true;
-  }
+  // A first word holds no blank, so all digits is the whole number test.
+  readers.firstWordIsNumber = digitWordValue(readers.firstWord, number);
+  if (readers.firstWordIsNumber) return true;
   return isLineNumberWord(readers.firstWord, settings.labelTerminator, number);
 }
 

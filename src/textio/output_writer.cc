@@ -9,7 +9,7 @@ OutputWriter writer;
 
 void showCount(int64_t count, int column) {
   printStatusCount(count, column);
-  refreshTerminalSometimes();
+  if (terminal.terminalMode) refreshTerminalSometimes();
 }
 
 void removeRemark(std::string& text, bool& drop) {

@@ -54,13 +54,19 @@ int wordEnd(std::string_view text, int start) {
 }
 
 void findFirstWord(std::string_view text, std::string& word, int& pos) {
-  pos = firstNonBlank(text, 1);
-  if (pos == 0) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const char* start = begin;
+  while (start < end && isBlank(*start)) ++start;
+  if (start == end) {
     word.clear();
+    pos = 0;
     return;
   }
-  int end = wordEnd(text, pos);
-  word.assign(text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos + 1)));
+  const void* blank = std::memchr(start, ' ', static_cast<size_t>(end - start));
+  const char* stop = blank ? static_cast<const char*>(blank) : end;
+  word.assign(start, static_cast<size_t>(stop - start));
+  pos = static_cast<int>(start - begin) + 1;
 }
 
 int closingQuote(std::string_view text, int pos) {
@@ -131,10 +137,21 @@ bool isNumber(std::string_view text) {
   return i == n;
 }
 
+bool digitWordValue(std::string_view word, double& value) {
+  uint64_t digits = 0;
+  size_t i = 0;
+  for (; i < word.size() && isDigit(word[i]); ++i)
+    digits = digits * 10 + static_cast<uint64_t>(word[i] - '0');
+  if (i == 0 || i != word.size()) return false;
+  value = i <= 15 ? static_cast<double>(digits) : numericValue(word);
+  return true;
+}
+
 bool isLineNumberWord(std::string_view word, std::string_view terminator, double& number) {
   number = 0;
   if (word.empty()) return false;
-  if (isNumber(word)) {
+  if (digitWordValue(word, number)) return true;
+  if (isNumber(word)) {  // digits with blanks around them
     number = wholeNumberValue(word);
     return true;
   }

@@ -16,6 +16,9 @@ bool isNumber(std::string_view text);
 bool isWordOf(std::string_view text, std::string_view set);
 // The value of a text that isNumber accepts.
 double wholeNumberValue(std::string_view digits);
+// True when word is one or more digits 0 to 9 and nothing else, with its
+// value: isNumber and wholeNumberValue in one pass, for a word without blanks.
+bool digitWordValue(std::string_view word, double& value);
 bool isLineNumberWord(std::string_view word, std::string_view terminator, double& number);
 void trimBlanks(std::string& text);
 void trimRight(std::string& text);

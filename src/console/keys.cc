@@ -59,8 +59,10 @@ bool fillQueue(int timeoutMs) {
       return false;
     }
     if (ready == 0) return false;
+    // A terminal gives a key's bytes at once; from a pipe or file one byte a
+    // read, so nothing beyond the keys the run takes is consumed.
     char buf[256];
-    ssize_t n = ::read(0, buf, sizeof buf);
+    ssize_t n = ::read(0, buf, terminal.rawMode ? sizeof buf : 1);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) {
       keys.endOfInput = true;

@@ -42,6 +42,24 @@ std::string_view lineLabel(const std::string& line) {
   return std::string_view(line).substr(start, end == std::string::npos ? end : end - start);
 }
 
+// Processes lines with the action up to the first that found accepts, which
+// stays the current line, unprocessed. Running off the end of the source
+// writes the warning (its first line empty) once.
+template <typename Found>
+void searchFor(Found found, const std::string& warning, BlockAction action) {
+  if (sourceExhausted()) return;
+  fetchGeneralSourceLine();
+  while (!found(readers.sourceText)) {
+    processLine(action);
+    if (sourceExhausted()) {
+      writeWarning(warning, "");
+      return;
+    }
+    fetchGeneralSourceLine();
+  }
+  readers.savedSourceLine = readers.sourceText;
+}
+
 }  // namespace
 
 bool sourceExhausted() {
@@ -63,17 +81,8 @@ void advanceToEnd(BlockAction action) {
 }
 
 void searchString(const std::string& s, BlockAction action) {
-  if (sourceExhausted()) return;
-  fetchGeneralSourceLine();
-  while (!containsString(readers.sourceText, s)) {
-    processLine(action);
-    if (sourceExhausted()) {
-      writeWarning("WARNING: STRING " + s + " NOT FOUND", "");
-      return;
-    }
-    fetchGeneralSourceLine();
-  }
-  readers.savedSourceLine = readers.sourceText;
+  searchFor([&s](const std::string& line) { return containsString(line, s); },
+            "WARNING: STRING " + s + " NOT FOUND", action);
 }
 
 void searchLabel(const std::string& label, PositionKind kind, BlockAction action) {
@@ -84,17 +93,8 @@ void searchLabel(const std::string& label, PositionKind kind, BlockAction action
       (wanted.size() < terminator.size() ||
        wanted.compare(wanted.size() - terminator.size(), terminator.size(), terminator) != 0))
     wanted += terminator;
-  if (sourceExhausted()) return;
-  fetchGeneralSourceLine();
-  while (lineLabel(readers.sourceText) != wanted) {
-    processLine(action);
-    if (sourceExhausted()) {
-      writeWarning("WARNING: LABEL " + wanted + " NOT FOUND", "");
-      return;
-    }
-    fetchGeneralSourceLine();
-  }
-  readers.savedSourceLine = readers.sourceText;
+  searchFor([&wanted](const std::string& line) { return lineLabel(line) == wanted; },
+            "WARNING: LABEL " + wanted + " NOT FOUND", action);
 }
 
 void advanceTo(const MergePosition& position, BlockAction action) {

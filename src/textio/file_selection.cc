@@ -97,19 +97,12 @@ void drawStatusLabels() {
 void openJobFiles() {
   // A stale include file would count as an open file for the output test.
   closeChannel(kIncludeChannel);
-  if (!openWithRecovery(kSourceChannel, run.sourceFileName, false)) {
-    fileSelection.fileMenuChoice = "Q";
-    fileSelection.openFailed = true;
-    return;
-  }
-  if (!openWithRecovery(kMergeChannel, run.changesFileName, false)) {
-    closeChannel(kSourceChannel);
-    fileSelection.fileMenuChoice = "Q";
-    fileSelection.openFailed = true;
-    return;
-  }
-  readers.mergeChannel = kMergeChannel;
-  if (!openWithRecovery(kOutputChannel, run.outputFileName, true)) {
+  const bool opened = openWithRecovery(kSourceChannel, run.sourceFileName, false) &&
+                      openWithRecovery(kMergeChannel, run.changesFileName, false) &&
+                      openWithRecovery(kOutputChannel, run.outputFileName, true);
+  if (!opened) {
+    // The user quit at the replacement prompt: nothing this opening opened
+    // stays open.
     closeChannel(kSourceChannel);
     closeChannel(kMergeChannel);
     fileSelection.fileMenuChoice = "Q";

@@ -10,6 +10,14 @@
 
 namespace genmerge_test {
 
+// The warnings of the command language, as the program writes them.
+inline const std::string kInsertWarning = "INSERT command should specify # of lines to include";
+inline const std::string kNonNumeric = "NON-NUMERIC IN LINE NUMBER FIELD";
+inline const std::string kMissing = "STRING/LABEL MISSING";
+inline const std::string kNotCommand = "TESK COMMAND MUST BEGIN WITH 'I' OR 'B'";
+inline const std::string kReplaceWarning =
+    "REPLACE command must be followed by 'BLOCK' or # of lines";
+
 struct MergeRun {
   int status = -1;
   std::vector<std::string> out;       // lines of NEW.BAS

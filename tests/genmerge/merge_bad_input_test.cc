@@ -17,11 +17,11 @@ using genmerge_test::numberedSource;
 using genmerge_test::runMerge;
 using genmerge_test::runMergeBytes;
 
-namespace {
+using genmerge_test::kInsertWarning;
+using genmerge_test::kNotCommand;
+using genmerge_test::kReplaceWarning;
 
-const std::string kInsertWarning = "INSERT command should specify # of lines to include";
-const std::string kNotCommand = "TESK COMMAND MUST BEGIN WITH 'I' OR 'B'";
-const std::string kReplaceWarning = "REPLACE command must be followed by 'BLOCK' or # of lines";
+namespace {
 
 // True when every line of part appears in whole, in the same order.
 bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "genmerge/genmerge_util.h"
 #include "test_util.h"
 #include "textio/channels.h"
 #include "textio/line_readers.h"
 
-namespace {
+using genmerge_test::kMissing;
+using genmerge_test::kNonNumeric;
 
-const std::string kNonNumeric = "NON-NUMERIC IN LINE NUMBER FIELD";
-const std::string kMissing = "STRING/LABEL MISSING";
+namespace {
 
 // A fresh program state in dir with the warnings file open on channel 4.
 struct CommandFixture {

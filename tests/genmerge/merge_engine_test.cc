@@ -13,13 +13,13 @@ using genmerge_test::MergeRun;
 using genmerge_test::numberedSource;
 using genmerge_test::runMerge;
 
-namespace {
+using genmerge_test::kInsertWarning;
+using genmerge_test::kMissing;
+using genmerge_test::kNonNumeric;
+using genmerge_test::kNotCommand;
+using genmerge_test::kReplaceWarning;
 
-const std::string kInsertWarning = "INSERT command should specify # of lines to include";
-const std::string kNonNumeric = "NON-NUMERIC IN LINE NUMBER FIELD";
-const std::string kMissing = "STRING/LABEL MISSING";
-const std::string kNotCommand = "TESK COMMAND MUST BEGIN WITH 'I' OR 'B'";
-const std::string kReplaceWarning = "REPLACE command must be followed by 'BLOCK' or # of lines";
+namespace {
 
 struct Case {
   const char* id;

@@ -177,6 +177,7 @@ void resetAllState() {
   resetMetaState();
   resetCommandReader();
   resetSourceCursor();
+  resetMergeEngine();
   fileSelection = FileSelection{};
   clockState = ClockState{};
   driverState = DriverState{};

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "genmerge/merge_command.h"
+#include "textio/file_selection.h"
 
 struct MergeEngine {
   std::string newLine;  // the merge line being inserted; kept so its storage is reused
 };
 
 extern MergeEngine engine;
+extern const Job kGeneralMergeJob;
 
 void runGeneralMerge();
 void advanceTo(const MergePosition& position, BlockAction action);

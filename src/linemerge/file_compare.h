@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include "textio/file_selection.h"
+
+extern const Job kFileCompareJob;
+
 void runFileCompare();
 // A remark made from a documentation line back into one (comments preserved).
 void restoreDocLine(std::string& text);

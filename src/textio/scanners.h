@@ -10,6 +10,9 @@ int lastNonBlank(std::string_view text);
 int firstNonBlank(std::string_view text, int start);
 int wordEnd(std::string_view text, int start);
 void findFirstWord(std::string_view text, std::string& word, int& pos);
+// True when text holds nothing but its first word (blanks around it allowed);
+// false for a blank text.
+bool holdsOnlyFirstWord(std::string_view text);
 int closingQuote(std::string_view text, int pos);
 bool endsWithContinuation(std::string_view text, std::string_view cont, std::string_view rem);
 bool isNumber(std::string_view text);

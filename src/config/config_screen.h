@@ -3,6 +3,7 @@
 
 #include "textio/file_selection.h"
 
+// Job C's row of the job table: letter C, no option and no file form.
 extern const Job kConfigureJob;
 
 void runConfigureScreen();

@@ -5,6 +5,7 @@
 
 #include "textio/file_selection.h"
 
+// Job F's row of the job table: letter F, option /F, the compare file form.
 extern const Job kFileCompareJob;
 
 void runFileCompare();

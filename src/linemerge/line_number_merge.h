@@ -3,6 +3,7 @@
 
 #include "textio/file_selection.h"
 
+// Job L's row of the job table: letter L, option /L, the merge file form.
 extern const Job kLineNumberMergeJob;
 
 void runLineNumberMerge();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -31,14 +32,16 @@ struct Channel {
   std::string name;  // as the program holds it
   dev_t device = 0;
   ino_t inode = 0;
-  // Input side: buf[pos, len) is read but not yet taken.
-  std::vector<char> buf;
+  // Input side: buf[pos, len) is read but not yet taken. The buffers are
+  // allocated at the first read or write and never zero-filled: a small
+  // file touches only the pages it fills.
+  std::unique_ptr<char[]> buf;
   size_t pos = 0;
   size_t len = 0;
   bool endOfData = false;     // read() gave 0 (or failed), or a Ctrl-Z was met
   bool skipLineFeed = false;  // the last line ended with CR: a LF next belongs to it
   // Output side: out[0, outUsed) is written but not yet sent.
-  std::vector<char> out;
+  std::unique_ptr<char[]> out;
   size_t outUsed = 0;
   bool failed = false;  // a write failed: nothing more is written
 };
@@ -135,15 +138,16 @@ void writeBytes(Channel& c, const char* data, size_t size) {
 void writeOut(Channel& c) {
   const size_t used = c.outUsed;
   c.outUsed = 0;
-  writeBytes(c, c.out.data(), used);
+  writeBytes(c, c.out.get(), used);
 }
 
 // Makes buf[pos] readable; false at the end of the data.
 bool fill(Channel& c) {
   if (c.pos < c.len) return true;
   if (c.endOfData || c.fd < 0) return false;
+  if (!c.buf) c.buf = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
   for (;;) {
-    ssize_t n = ::read(c.fd, c.buf.data(), c.buf.size());
+    ssize_t n = ::read(c.fd, c.buf.get(), kReadBufferBytes);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       // The file went bad under us: say so, and take it as the end of its text.
@@ -163,18 +167,13 @@ bool fill(Channel& c) {
   }
 }
 
-// Puts an open file on a channel, with its buffer.
+// Puts an open file on a channel; its buffer comes with the first use.
 void attach(Channel& c, int fd, const std::string& name, const struct stat& st, bool output) {
   c.fd = fd;
   c.output = output;
   c.name = name;
   c.device = st.st_dev;
   c.inode = st.st_ino;
-  if (output) {
-    c.out.resize(kWriteBufferBytes);
-  } else {
-    c.buf.resize(kReadBufferBytes);
-  }
 }
 
 void closeOne(Channel& c) {
@@ -327,8 +326,8 @@ bool readLine(int n, std::string& text) {
   }
   Channel& c = *cp;
   for (;;) {
-    const char* p = c.buf.data() + c.pos;
-    const char* end = c.buf.data() + c.len;
+    const char* p = c.buf.get() + c.pos;
+    const char* end = c.buf.get() + c.len;
     const char* limit = findLineEnd(p, end);
     text.append(p, static_cast<size_t>(limit - p));
     if (limit == end) {
@@ -336,7 +335,7 @@ bool readLine(int n, std::string& text) {
       if (!fill(c)) return true;  // a last line without a line end
       continue;
     }
-    c.pos = static_cast<size_t>(limit - c.buf.data()) + 1;
+    c.pos = static_cast<size_t>(limit - c.buf.get()) + 1;
     if (*limit == '\r') {
       c.skipLineFeed = true;
     } else if (*limit == kCtrlZ) {
@@ -351,16 +350,17 @@ void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output || c->failed) return;
   const size_t size = text.size() + 2;
-  if (c->outUsed + size > c->out.size()) {
+  if (!c->out) c->out = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
+  if (c->outUsed + size > kWriteBufferBytes) {
     writeOut(*c);
-    if (size > c->out.size()) {
+    if (size > kWriteBufferBytes) {
       // A line longer than the buffer goes out straight.
       writeBytes(*c, text.data(), text.size());
       writeBytes(*c, "\r\n", 2);
       return;
     }
   }
-  char* p = c->out.data() + c->outUsed;
+  char* p = c->out.get() + c->outUsed;
   std::memcpy(p, text.data(), text.size());
   p[text.size()] = '\r';
   p[text.size() + 1] = '\n';

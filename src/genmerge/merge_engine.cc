@@ -19,27 +19,25 @@ MergeEngine engine;
 
 namespace {
 
-// The line in hand gets the action and the cursor moves past it. With Keep
-// it goes to the NEW file; remark removal may shorten sourceText, which is
-// no longer needed once the line is processed.
+// The line in hand (readers.sourceLine) gets the action and the cursor
+// moves past it. With Keep it goes to the NEW file.
 void processLine(BlockAction action) {
   ++sourceCursor.generalSourceLineNo;
-  if (action == BlockAction::Keep)
-    writeOutputLine(readers.sourceText, writer.newLineCount, run.removeComments);
+  if (action == BlockAction::Keep) writeSourceLine(run.removeComments);
 }
 
 // An exact substring test; the empty string is in every line but the empty one.
-bool containsString(const std::string& line, const std::string& s) {
+bool containsString(std::string_view line, const std::string& s) {
   if (s.empty()) return !line.empty();
-  return line.find(s) != std::string::npos;
+  return line.find(s) != std::string_view::npos;
 }
 
 // The first blank-delimited word of the line in hand, without copying it.
-std::string_view lineLabel(const std::string& line) {
+std::string_view lineLabel(std::string_view line) {
   size_t start = line.find_first_not_of(' ');
-  if (start == std::string::npos) return {};
+  if (start == std::string_view::npos) return {};
   size_t end = line.find(' ', start);
-  return std::string_view(line).substr(start, end == std::string::npos ? end : end - start);
+  return line.substr(start, end == std::string_view::npos ? end : end - start);
 }
 
 // Processes lines with the action up to the first that found accepts, which
@@ -48,36 +46,37 @@ std::string_view lineLabel(const std::string& line) {
 template <typename Found>
 void searchFor(Found found, const std::string& warning, BlockAction action) {
   if (sourceExhausted()) return;
-  fetchGeneralSourceLine();
-  while (!found(readers.sourceText)) {
+  takeGeneralSourceLine();
+  while (!found(readers.sourceLine)) {
     processLine(action);
     if (sourceExhausted()) {
       writeWarning(warning, "");
       return;
     }
-    fetchGeneralSourceLine();
+    takeGeneralSourceLine();
   }
-  sourceCursor.savedSourceLine = readers.sourceText;
+  if (readers.sourceLine.data() != sourceCursor.savedSourceLine.data())
+    sourceCursor.savedSourceLine.assign(readers.sourceLine);
 }
 
 }  // namespace
 
 void advanceToLine(int64_t n, BlockAction action) {
   while (n > sourceCursor.generalSourceLineNo && !sourceExhausted()) {
-    fetchGeneralSourceLine();
+    takeGeneralSourceLine();
     processLine(action);
   }
 }
 
 void advanceToEnd(BlockAction action) {
   while (!sourceExhausted()) {
-    fetchGeneralSourceLine();
+    takeGeneralSourceLine();
     processLine(action);
   }
 }
 
 void searchString(const std::string& s, BlockAction action) {
-  searchFor([&s](const std::string& line) { return containsString(line, s); },
+  searchFor([&s](std::string_view line) { return containsString(line, s); },
             "WARNING: STRING " + s + " NOT FOUND", action);
 }
 
@@ -89,7 +88,7 @@ void searchLabel(const std::string& label, PositionKind kind, BlockAction action
       (wanted.size() < terminator.size() ||
        wanted.compare(wanted.size() - terminator.size(), terminator.size(), terminator) != 0))
     wanted += terminator;
-  searchFor([&wanted](const std::string& line) { return lineLabel(line) == wanted; },
+  searchFor([&wanted](std::string_view line) { return lineLabel(line) == wanted; },
             "WARNING: LABEL " + wanted + " NOT FOUND", action);
 }
 

@@ -13,6 +13,15 @@ void fetchGeneralSourceLine() {
   }
 }
 
+void takeGeneralSourceLine() {
+  if (readers.sourceLinesRead >= sourceCursor.generalSourceLineNo) {
+    readers.sourceLine = sourceCursor.savedSourceLine;
+    readers.sourceLineInBuffer = false;
+  } else {
+    takeSourcePhysicalLine();
+  }
+}
+
 bool sourceExhausted() {
   return readers.sourceLinesRead < sourceCursor.generalSourceLineNo && atEndOfFile(kSourceChannel);
 }

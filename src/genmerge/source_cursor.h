@@ -16,6 +16,8 @@ extern SourceCursor sourceCursor;
 // Puts readers.sourceText on the current line: the held-back line when it
 // was read already, else the next physical line of the source.
 void fetchGeneralSourceLine();
+// The same into readers.sourceLine only (a view), for the merge pass.
+void takeGeneralSourceLine();
 // True when no line waits and the source file has no further line.
 bool sourceExhausted();
 // The cursor at the first line with nothing held back, for a new merge.

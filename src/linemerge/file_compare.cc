@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/run_state.h"
 #include "config/settings.h"
@@ -31,9 +33,55 @@ void writeComposed(std::string text) {
 }
 
 // A line taken from NEW.
-void writeCopied(std::string& text) {
+void writeCopied(std::string_view line) {
+  std::string text(line);
   restoreDocLine(text);
   writeOutputLine(text, writer.newLineCount, run.removeComments);
+}
+
+// The physical lines of one logical line of each version, held as views
+// into the read buffers while they are compared (indices 1 to the count).
+// Before a read buffer moves, each view is copied into the slot of the same
+// index of readers.mergeLines or run.sourceLines and points there.
+struct ComparedLines {
+  std::vector<std::string_view> merge;
+  std::vector<std::string_view> source;
+  int mergeCount = 0;  // views held; 0 once the logical line is done
+  int sourceCount = 0;
+};
+
+ComparedLines compared;
+
+void keepViews(std::vector<std::string_view>& views, std::vector<std::string>& own, int count) {
+  const size_t held =
+      std::min({static_cast<size_t>(std::max(count, 0)) + 1, views.size(), own.size()});
+  for (size_t i = 1; i < held; ++i) {
+    std::string_view& view = views[i];
+    std::string& slot = own[i];
+    if (view.data() == slot.data()) continue;
+    slot.assign(view);
+    view = slot;
+  }
+}
+
+void keepComparedLines() {
+  keepViews(compared.merge, readers.mergeLines, compared.mergeCount);
+  keepViews(compared.source, run.sourceLines, compared.sourceCount);
+}
+
+const bool comparedHookAdded = (addInputMoveHook(keepComparedLines), true);
+
+// Holds line at index i: the view when it lies in a read buffer, else (a
+// view of a reader's text, which the next read may change) a copy in own.
+void hold(std::vector<std::string_view>& views, std::vector<std::string>& own, int i,
+          std::string_view line, bool inBuffer) {
+  const size_t k = static_cast<size_t>(i);
+  if (inBuffer) {
+    views[k] = line;
+  } else {
+    own[k].assign(line);
+    views[k] = own[k];
+  }
 }
 
 // Writes the warning and returns true when either array is full.
@@ -58,36 +106,55 @@ bool compareBlocks(int sourceLineCount, int& firstDifferentLine) {
   const int shorter = std::min(sourceLineCount, mergeLineCount);
   firstDifferentLine = 1;
   while (firstDifferentLine <= shorter &&
-         readers.mergeLines[firstDifferentLine] == run.sourceLines[firstDifferentLine]) {
+         compared.merge[firstDifferentLine] == compared.source[firstDifferentLine]) {
     ++firstDifferentLine;
   }
   if (firstDifferentLine <= shorter) blocksDiffer = true;
   return blocksDiffer;
 }
 
+// Compares the gathered logical lines and writes a replacement when they
+// differ.
+void writeDifference(int sourceLines, int capacity) {
+  const int mergeLineCount = readers.mergeLineCount;
+  if (checkBlockOverflow(sourceLines, capacity)) return;
+
+  int firstDifferentLine = 1;
+  if (!compareBlocks(sourceLines, firstDifferentLine)) return;
+  writeComposed(replacingLine());
+  for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
+  if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
+  for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(compared.merge[i]);
+}
+
 // Both versions stand at the same number: gather, compare, and write a
 // replacement when they differ.
 void compareLogicalLine(int capacity) {
   const double lineNo = readers.mergeLineNo;
-  int& mergeLineCount = readers.mergeLineCount;
+  const size_t size = static_cast<size_t>(capacity) + 1;
+  if (compared.merge.size() < size) compared.merge.resize(size);
+  if (compared.source.size() < size) compared.source.resize(size);
+  int& mergeLineCount = compared.mergeCount;
+  int& sourceLineCount = compared.sourceCount;
   mergeLineCount = 0;
+  sourceLineCount = 0;
   while (readers.mergeLineNo == lineNo && mergeLineCount < capacity) {
-    readers.mergeLines[++mergeLineCount] = readers.mergeText;
-    nextMergeLine();
+    // Counted first, so that a buffer that moves in the read keeps it.
+    hold(compared.merge, readers.mergeLines, ++mergeLineCount, readers.mergeLine,
+         readers.mergeLineInBuffer);
+    nextMergeView();
   }
-  int sourceLineCount = 0;
   while (readers.sourceLineNo == lineNo && sourceLineCount < capacity) {
-    run.sourceLines[++sourceLineCount] = readers.sourceText;
-    nextSourceLine();
+    hold(compared.source, run.sourceLines, ++sourceLineCount, readers.sourceLine,
+         readers.sourceLineInBuffer);
+    nextSourceView();
   }
-  if (checkBlockOverflow(sourceLineCount, capacity)) return;
-
-  int firstDifferentLine = 1;
-  if (!compareBlocks(sourceLineCount, firstDifferentLine)) return;
-  writeComposed(replacingLine());
-  for (int i = 1; i < firstDifferentLine; ++i) writeCopied(readers.mergeLines[i]);
-  if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
-  for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(readers.mergeLines[i]);
+  readers.mergeLineCount = mergeLineCount;
+  const int sourceLines = sourceLineCount;
+  writeDifference(sourceLines, capacity);
+  // Nothing is held past this logical line.
+  mergeLineCount = 0;
+  sourceLineCount = 0;
 }
 
 }  // namespace
@@ -117,14 +184,14 @@ void compareFiles() {
   writeMergeHeader();
   readers.mergeLineNo = 0;
   readers.sourceLineNo = 0;
-  nextMergeLine();
-  nextSourceLine();
+  nextMergeView();
+  nextSourceView();
   while (readers.sourceLineNo < kEndLineNumber || readers.mergeLineNo < kEndLineNumber) {
     if (readers.mergeLineNo < readers.sourceLineNo) {
       writeComposed(insertingLine());
       while (readers.mergeLineNo < readers.sourceLineNo) {
-        writeCopied(readers.mergeText);
-        nextMergeLine();
+        writeCopied(readers.mergeLine);
+        nextMergeView();
       }
     }
     if (readers.sourceLineNo < readers.mergeLineNo) {
@@ -132,7 +199,7 @@ void compareFiles() {
       while (readers.sourceLineNo < readers.mergeLineNo) {
         const double lineNo = readers.sourceLineNo;
         writeComposed(deletionLine(lineNo));
-        while (readers.sourceLineNo == lineNo) nextSourceLine();
+        while (readers.sourceLineNo == lineNo) nextSourceView();
       }
     }
     if (readers.sourceLineNo == readers.mergeLineNo && readers.sourceLineNo < kEndLineNumber) {

@@ -42,7 +42,7 @@ void insertPass(int capacity) {
   readers.mergeLineCount = 0;
   while (readers.mergeLineNo == lineNo && readers.mergeLineCount < capacity) {
     if (readers.loneLineNumber) {
-      writeWarning(readers.sourceText, "Line number to be deleted not found.");
+      writeWarning(std::string(readers.sourceLine), "Line number to be deleted not found.");
     } else {
       readers.mergeLines[++readers.mergeLineCount] = readers.mergeText;
     }
@@ -55,8 +55,8 @@ void insertPass(int capacity) {
 void copyLogicalLine() {
   const double lineNo = readers.sourceLineNo;
   while (readers.sourceLineNo == lineNo) {
-    writeLine(readers.sourceText);
-    nextSourceLine();
+    writeSourceLine(run.removeComments);
+    nextSourceView();
   }
 }
 
@@ -71,7 +71,7 @@ void replaceLogicalLine(int capacity) {
     nextMergeLineOfMerge();
   }
   writeMergeLines();
-  while (readers.sourceLineNo == lineNo) nextSourceLine();
+  while (readers.sourceLineNo == lineNo) nextSourceView();
 }
 
 // The walk over both files by line number, once they are open.
@@ -84,8 +84,10 @@ void mergeByLineNumbers() {
   // A lone number met before any source line is read warns with an empty
   // line, not with a line of an earlier job.
   readers.sourceText.clear();
+  readers.sourceLine = {};
+  readers.sourceLineInBuffer = false;
   nextMergeLineOfMerge();
-  nextSourceLine();
+  nextSourceView();
   while (readers.mergeLineNo < kEndLineNumber || readers.sourceLineNo < kEndLineNumber) {
     while (readers.mergeLineNo < readers.sourceLineNo) insertPass(capacity);
     while (readers.sourceLineNo < readers.mergeLineNo) copyLogicalLine();

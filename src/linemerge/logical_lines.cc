@@ -24,21 +24,41 @@ bool keepInRange(double& lineNo) {
   return false;
 }
 
+bool afterSourceRead() {
+  return keepInRange(readers.sourceLineNo);
+}
+
+bool afterMergeRead() {
+  bool took = keepInRange(readers.mergeLineNo);
+  // The reader sets loneLineNumber only for a line that takes a number.
+  if (!took) readers.loneLineNumber = false;
+  return took;
+}
+
 }  // namespace
 
 bool nextSourceLine() {
   readers.previousLineNo = kNoNumberTaken;
   readSourceLine();
-  return keepInRange(readers.sourceLineNo);
+  return afterSourceRead();
 }
 
 bool nextMergeLine() {
   readers.previousLineNo = kNoNumberTaken;
   readMergeLine();
-  bool took = keepInRange(readers.mergeLineNo);
-  // The reader sets loneLineNumber only for a line that takes a number.
-  if (!took) readers.loneLineNumber = false;
-  return took;
+  return afterMergeRead();
+}
+
+bool nextSourceView() {
+  readers.previousLineNo = kNoNumberTaken;
+  takeSourceLine();
+  return afterSourceRead();
+}
+
+bool nextMergeView() {
+  readers.previousLineNo = kNoNumberTaken;
+  takeMergeLine();
+  return afterMergeRead();
 }
 
 int lineCapacity() {

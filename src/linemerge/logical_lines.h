@@ -14,6 +14,11 @@ bool nextSourceLine();
 // The same for the merge (NEW) side with readMergeLine; such a line is
 // never a lone line number either.
 bool nextMergeLine();
+// nextSourceLine and nextMergeLine through takeSourceLine and
+// takeMergeLine: the line is left in readers.sourceLine or readers.mergeLine
+// only (a view), for the jobs that pass lines on without copying them.
+bool nextSourceView();
+bool nextMergeView();
 // The upper index of readers.mergeLines and run.sourceLines in use: the
 // physicalLineCapacity, at least 1, with both arrays sized for it.
 int lineCapacity();

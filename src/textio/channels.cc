@@ -25,6 +25,7 @@ namespace {
 constexpr size_t kReadBufferBytes = 256 * 1024;
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 26;
+constexpr size_t kKeptLineStoreBytes = 1024 * 1024;
 
 struct Channel {
   int fd = -1;
@@ -40,6 +41,15 @@ struct Channel {
   size_t len = 0;
   bool endOfData = false;     // read() gave 0 (or failed), or a Ctrl-Z was met
   bool skipLineFeed = false;  // the last line ended with CR: a LF next belongs to it
+  // The masks of the block of buf that starts at blockStart (null: none),
+  // bits for the bytes not yet taken among them.
+  const char* blockStart = nullptr;
+  uint64_t endBits = 0;
+  uint64_t markBits = 0;
+  int mark = -1;  // the byte whose presence in a line takeLine reports; -1 none
+  // A line that did not end inside the buffer: its bytes gathered across
+  // refills, where the view that takeLine gives points.
+  std::string lineStore;
   // Output side: out[0, outUsed) is written but not yet sent.
   std::unique_ptr<char[]> out;
   size_t outUsed = 0;
@@ -52,21 +62,71 @@ struct Channels {
 
 Channels channels;
 
-// The first CR, LF or Ctrl-Z in [p, end), or end. Sixteen bytes at a time
-// where SSE2 is there: this is the one loop every input byte passes through.
-const char* findLineEnd(const char* p, const char* end) {
+InputMoveHooks inputMoveHooks;
+
+// Lets every holder of a view into an input line copy or write it out:
+// the read buffer is about to be refilled, or the line store reused.
+void beforeInputMoves() {
+  for (int i = 0; i < inputMoveHooks.count; ++i) inputMoveHooks.hook[i]();
+}
+
+inline bool isLineEnd(char ch) {
+  return ch == '\r' || ch == '\n' || ch == kCtrlZ;
+}
+
+// The masks of one 64-byte block at p: bit i for a CR, LF or Ctrl-Z at
+// p[i], and for the mark character there.
+void scanBlock(Channel& c, const char* p) {
+  uint64_t ends = 0, marks = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(kCtrlZ);
-  while (end - p >= 16) {
-    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                               _mm_cmpeq_epi8(chunk, eof));
-    if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  const __m128i mark = _mm_set1_epi8(static_cast<char>(c.mark));
+  for (int k = 0; k < 4; ++k) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                     _mm_cmpeq_epi8(chunk, eof));
+    ends |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
+    marks |=
+        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, mark))))
+        << (16 * k);
+  }
+  if (c.mark < 0) marks = 0;
+#else
+  for (int i = 0; i < 64; ++i) {
+    ends |= static_cast<uint64_t>(isLineEnd(p[i])) << i;
+    marks |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) == c.mark) << i;
   }
 #endif
+  c.blockStart = p;
+  c.endBits = ends;
+  c.markBits = marks;
+}
+
+// The first CR, LF or Ctrl-Z in [p, end), or end; mark is set when the
+// mark character occurs before it. Blocks of 64 bytes are scanned once
+// into bit masks, and each line end after the first in a block is one
+// bit test away: this is the one loop every input byte passes through.
+const char* findLineEnd(Channel& c, const char* p, const char* end, bool& mark) {
+  for (;;) {
+    if (!c.blockStart || p < c.blockStart || p - c.blockStart >= 64) {
+      if (end - p < 64) break;
+      scanBlock(c, p);
+    }
+    const unsigned offset = static_cast<unsigned>(p - c.blockStart);
+    const uint64_t ends = c.endBits >> offset, marks = c.markBits >> offset;
+    if (ends) {
+      const int at = __builtin_ctzll(ends);
+      if (marks & ((uint64_t{1} << at) - 1)) mark = true;
+      return p + at;
+    }
+    if (marks) mark = true;
+    p = c.blockStart + 64;
+  }
+  // Fewer than 64 bytes before the end of what was read.
   for (; p < end; ++p) {
-    if (*p == '\r' || *p == '\n' || *p == kCtrlZ) return p;
+    if (isLineEnd(*p)) return p;
+    if (static_cast<unsigned char>(*p) == c.mark) mark = true;
   }
   return end;
 }
@@ -146,6 +206,8 @@ bool fill(Channel& c) {
   if (c.pos < c.len) return true;
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) c.buf = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
+  beforeInputMoves();
+  c.blockStart = nullptr;
   for (;;) {
     ssize_t n = ::read(c.fd, c.buf.get(), kReadBufferBytes);
     if (n < 0 && errno == EINTR) continue;
@@ -178,6 +240,7 @@ void attach(Channel& c, int fd, const std::string& name, const struct stat& st, 
 
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
+  if (c.buf) beforeInputMoves();  // views into its lines are copied first
   if (c.output && !c.failed && c.outUsed > 0) {
     // Keep the channel closable even if this last write fails.
     int fd = c.fd;
@@ -316,34 +379,72 @@ bool atEndOfFile(int n) {
   return false;
 }
 
-bool readLine(int n, std::string& text) {
-  text.clear();
+bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
+  marked = false;
   Channel* cp = channelAt(n);
   // The common case, a line that starts inside the buffer, skips the
   // end-of-file test.
   if (!cp || cp->skipLineFeed || cp->pos >= cp->len || cp->buf[cp->pos] == kCtrlZ) {
-    if (atEndOfFile(n)) return false;
+    if (atEndOfFile(n)) {
+      line = {};
+      return false;
+    }
   }
   Channel& c = *cp;
-  for (;;) {
-    const char* p = c.buf.get() + c.pos;
-    const char* end = c.buf.get() + c.len;
-    const char* limit = findLineEnd(p, end);
-    text.append(p, static_cast<size_t>(limit - p));
-    if (limit == end) {
-      c.pos = c.len;
-      if (!fill(c)) return true;  // a last line without a line end
-      continue;
-    }
-    c.pos = static_cast<size_t>(limit - c.buf.get()) + 1;
-    if (*limit == '\r') {
-      c.skipLineFeed = true;
-    } else if (*limit == kCtrlZ) {
-      c.endOfData = true;
-      c.pos = c.len = 0;
-    }
-    return true;
+  if (c.mark != mark) {
+    c.mark = mark;
+    c.blockStart = nullptr;
   }
+  const char* p = c.buf.get() + c.pos;
+  const char* end = c.buf.get() + c.len;
+  const char* limit = findLineEnd(c, p, end, marked);
+  if (limit != end) {
+    line = std::string_view(p, static_cast<size_t>(limit - p));
+  } else {
+    // The line goes on past what the buffer holds: gather it in the line
+    // store across refills (a line longer than the buffer too).
+    beforeInputMoves();
+    // A store that held a very long line gives its memory back.
+    if (c.lineStore.capacity() > kKeptLineStoreBytes) std::string().swap(c.lineStore);
+    c.lineStore.assign(p, static_cast<size_t>(limit - p));
+    for (;;) {
+      c.pos = c.len;
+      if (!fill(c)) {
+        line = c.lineStore;  // a last line without a line end
+        return true;
+      }
+      p = c.buf.get() + c.pos;
+      end = c.buf.get() + c.len;
+      limit = findLineEnd(c, p, end, marked);
+      c.lineStore.append(p, static_cast<size_t>(limit - p));
+      if (limit != end) break;
+    }
+    line = c.lineStore;
+  }
+  c.pos = static_cast<size_t>(limit - c.buf.get()) + 1;
+  if (*limit == '\r') {
+    c.skipLineFeed = true;
+  } else if (*limit == kCtrlZ) {
+    c.endOfData = true;
+    c.pos = c.len = 0;
+  }
+  return true;
+}
+
+bool readLine(int n, std::string& text) {
+  std::string_view line;
+  bool marked = false;
+  const bool got = takeLine(n, line, -1, marked);
+  text.assign(line);
+  return got;
+}
+
+void addInputMoveHook(void (*hook)()) {
+  for (int i = 0; i < inputMoveHooks.count; ++i) {
+    if (inputMoveHooks.hook[i] == hook) return;
+  }
+  if (inputMoveHooks.count < kInputMoveHookSlots)
+    inputMoveHooks.hook[inputMoveHooks.count++] = hook;
 }
 
 void writeLine(int n, std::string_view text) {
@@ -437,6 +538,7 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
 }
 
 void resetChannels() {
+  beforeInputMoves();
   for (int n = 1; n <= kChannelCount; ++n) {
     Channel& c = channels.channel[n];
     if (c.fd >= 0) ::close(c.fd);

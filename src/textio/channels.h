@@ -33,6 +33,24 @@ int openOutput(int n, const std::string& name);
 // Reads the next line into text (without its line end). False at end of
 // text, text then empty.
 bool readLine(int n, std::string& text);
+// The next line of input channel n as a view, without its line end: into
+// the channel's read buffer, or for a line that did not end inside the
+// buffer (split by a refill, or longer than the buffer) into the channel's
+// line store. marked tells whether the byte mark (0 to 255; -1 for none)
+// occurs in the line. The view stays valid until the next read on any
+// input channel refills a buffer: the input move hooks run first, and
+// whoever holds a view copies or writes it out there. False at the end of
+// the text, line then empty.
+bool takeLine(int n, std::string_view& line, int mark, bool& marked);
+// Hooks run before any input buffer is refilled or its line store reused,
+// for the holders of views that takeLine gave. Registered once, at start-up
+// (adding a hook twice keeps one); not part of the channel table.
+inline constexpr int kInputMoveHookSlots = 8;
+struct InputMoveHooks {
+  void (*hook[kInputMoveHookSlots])() = {};
+  int count = 0;
+};
+void addInputMoveHook(void (*hook)());
 // True when no further line can be read from channel n (or it is not open).
 bool atEndOfFile(int n);
 // Appends text and CR LF. A failed write shows a message and ends the run

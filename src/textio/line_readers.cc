@@ -13,34 +13,76 @@ LineReaders readers;
 
 namespace {
 
-bool isDocumentationWord(const std::string& word) {
+bool isDocumentationWord(std::string_view word) {
   return settings.docChar.size() == 1 && !word.empty() && word[0] == settings.docChar[0];
+}
+
+// The byte whose presence the channel reports with each line: the
+// continuation character, so that most lines skip the continuation test.
+int continuationMark() {
+  const std::string& cont = settings.continuationChar;
+  return cont.size() == 1 ? static_cast<unsigned char>(cont[0]) : -1;
+}
+
+// The start of a line in one pass: its first word, where it starts, and
+// whether it is all digits with their value.
+struct LineStart {
+  std::string_view word;
+  int pos = 0;
+  bool digits = false;
+  double value = 0;
+};
+
+void scanLineStart(std::string_view text, LineStart& start) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const char* p = begin;
+  while (p < end && *p == ' ') ++p;
+  if (p == end) {
+    start = LineStart{};
+    return;
+  }
+  const char* word = p;
+  uint64_t value = 0;
+  while (p < end && static_cast<unsigned>(*p - '0') <= 9)
+    value = value * 10 + static_cast<unsigned>(*p++ - '0');
+  const char* digitsEnd = p;
+  while (p < end && *p != ' ') ++p;
+  start.word = std::string_view(word, static_cast<size_t>(p - word));
+  start.pos = static_cast<int>(word - begin) + 1;
+  start.digits = digitsEnd == p && p > word;
+  if (start.digits) {
+    start.value = p - word <= 15 ? static_cast<double>(value) : numericValue(start.word);
+  }
 }
 
 // Sets firstWordIsNumber; true when the first word is a line-number word,
 // with its number.
-bool takeLineNumber(double& number) {
-  // A first word holds no blank, so all digits is the whole number test.
-  readers.firstWordIsNumber = digitWordValue(readers.firstWord, number);
-  if (readers.firstWordIsNumber) return true;
-  return isLineNumberWord(readers.firstWord, settings.labelTerminator, number);
+bool takeLineNumber(const LineStart& start, double& number) {
+  readers.firstWordIsNumber = start.digits;
+  if (start.digits) {
+    number = start.value;
+    return true;
+  }
+  return isLineNumberWord(start.word, settings.labelTerminator, number);
 }
 
 // The part both readers share once a line holds a word: continuation, then
 // the line number. Returns true when text took a new number that ascends;
 // a number that does not ascend is taken all the same, with its warning.
-bool takeNumberInOrder(const std::string& text, bool& continued, double& lineNo,
-                       const char* warningStart) {
+// marked: the continuation character occurs in text.
+bool takeNumberInOrder(std::string_view text, const LineStart& start, bool marked, bool& continued,
+                       double& lineNo, const char* warningStart) {
   const bool continues = continued;
-  continued = endsWithContinuation(text, settings.continuationChar, settings.remarkStart);
+  continued = marked && endsWithContinuation(text, settings.continuationChar, settings.remarkStart);
   if (continues) return false;  // a continued line never takes a number
   double number = 0;
-  if (!takeLineNumber(number)) return false;
+  if (!takeLineNumber(start, number)) return false;
   readers.previousLineNo = lineNo;
   lineNo = number;
   if (lineNo > readers.previousLineNo) return true;
-  writeWarning(text, warningStart + readers.firstWord + " occurs after line# " +
-                         numberText(readers.previousLineNo));
+  writeWarning(std::string(text), warningStart + std::string(start.word) + " occurs after line# " +
+                                      numberText(readers.previousLineNo));
   return false;
 }
 
@@ -59,12 +101,140 @@ bool takeNumberInOrder(const std::string& text, bool& continued, double& lineNo,
   endProgram(0);
 }
 
+// The views the readers hold are copied into their texts before a read
+// buffer moves.
+void keepReaderLines() {
+  if (readers.sourceLineInBuffer) {
+    readers.sourceText.assign(readers.sourceLine);
+    readers.sourceLine = readers.sourceText;
+    readers.sourceLineInBuffer = false;
+  }
+  if (readers.mergeLineInBuffer) {
+    readers.mergeText.assign(readers.mergeLine);
+    readers.mergeLine = readers.mergeText;
+    readers.mergeLineInBuffer = false;
+  }
+}
+
+const bool readerHookAdded = (addInputMoveHook(keepReaderLines), true);
+
+// The source line as a copy in sourceText, which sourceLine then views.
+void keepSourceText() {
+  if (readers.sourceLineInBuffer) {
+    readers.sourceText.assign(readers.sourceLine);
+    readers.sourceLineInBuffer = false;
+  }
+  readers.sourceLine = readers.sourceText;
+}
+
+void keepMergeText() {
+  if (readers.mergeLineInBuffer) {
+    readers.mergeText.assign(readers.mergeLine);
+    readers.mergeLineInBuffer = false;
+  }
+  readers.mergeLine = readers.mergeText;
+}
+
+bool sourceMarked = false;  // the continuation character occurs in sourceLine
+bool mergeMarked = false;
+
+// One physical merge line of channel into mergeLine, counted and shown.
+void takeMergePhysicalLine(int channel) {
+  takeLine(channel, readers.mergeLine, continuationMark(), mergeMarked);
+  readers.mergeLineInBuffer = true;
+  if (readers.mergeStarted < 1) {
+    readers.mergeLinesRead = 0;
+    readers.mergeStarted = 1;
+  }
+  ++readers.mergeLinesRead;
+  showCount(readers.mergeLinesRead, kChangesCountColumn);
+}
+
+// What a read did with the texts.
+enum class Read { AtEnd, Line, LineInTexts };
+
+// takeMergeLine: AtEnd when the merge side was at its end (nothing read),
+// LineInTexts for a remark from a documentation line (mergeText and
+// firstWord hold it already).
+Read takeMergeLineAndTell() {
+  readers.loneLineNumber = false;
+  LineStart start;
+  for (;;) {
+    if (atEndOfFile(readers.mergeChannel)) {
+      if (readers.mergeChannel != kIncludeChannel) {
+        readers.mergeLineNo = kEndLineNumber;
+        return Read::AtEnd;
+      }
+      closeChannel(kIncludeChannel);
+      readers.mergeChannel = kMergeChannel;
+      continue;
+    }
+    takeMergePhysicalLine(readers.mergeChannel);
+    scanLineStart(readers.mergeLine, start);
+    readers.firstWordPos = start.pos;
+    if (start.pos == 0) {
+      readers.mergeContinued = false;
+      return Read::Line;
+    }
+    if (readers.metacommandsOn && isDocumentationWord(start.word)) {
+      // The metacommand processor works on the texts.
+      keepMergeText();
+      readers.firstWord.assign(start.word);
+      if (processMetacommand()) continue;  // an INCLUDE: read on from the include file
+      if (preserveComment()) {             // delivered as a remark, numbers unchanged
+        keepMergeText();
+        return Read::LineInTexts;
+      }
+      continue;
+    }
+    break;
+  }
+  if (!takeNumberInOrder(readers.mergeLine, start, mergeMarked, readers.mergeContinued,
+                         readers.mergeLineNo, "Merge line# "))
+    return Read::Line;
+  if (holdsOnlyFirstWord(readers.mergeLine)) readers.loneLineNumber = true;
+  return Read::Line;
+}
+
+// takeSourceLine; false when the source was at its end.
+bool takeSourceLineAndTell() {
+  if (atEndOfFile(kSourceChannel)) {
+    readers.sourceLineNo = kEndLineNumber;
+    return false;
+  }
+  takeSourcePhysicalLine();
+  LineStart start;
+  scanLineStart(readers.sourceLine, start);
+  readers.firstWordPos = start.pos;
+  if (start.pos == 0) {
+    readers.sourceContinued = false;
+    return true;
+  }
+  if (!takeNumberInOrder(readers.sourceLine, start, sourceMarked, readers.sourceContinued,
+                         readers.sourceLineNo, "Source line "))
+    return true;
+  ++readers.numberedLineCount;
+  if (run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit) stopAtSampleLimit();
+  return true;
+}
+
+// firstWord for the line in text, after a read that delivered it.
+void fillFirstWord(const std::string& text) {
+  findFirstWord(text, readers.firstWord, readers.firstWordPos);
+}
+
 }  // namespace
 
-void readSourcePhysicalLine() {
-  readLine(kSourceChannel, readers.sourceText);
+void takeSourcePhysicalLine() {
+  takeLine(kSourceChannel, readers.sourceLine, continuationMark(), sourceMarked);
+  readers.sourceLineInBuffer = true;
   ++readers.sourceLinesRead;
   showCount(readers.sourceLinesRead, kSourceCountColumn);
+}
+
+void readSourcePhysicalLine() {
+  takeSourcePhysicalLine();
+  keepSourceText();
 }
 
 void readMergePhysicalLine(int channel, std::string& text, int& started) {
@@ -77,53 +247,39 @@ void readMergePhysicalLine(int channel, std::string& text, int& started) {
   showCount(readers.mergeLinesRead, kChangesCountColumn);
 }
 
+void takeSourceLine() {
+  takeSourceLineAndTell();
+}
+
+void writeSourceLine(bool remove) {
+  if (readers.sourceLineInBuffer && !remove) {
+    writeOutputView(readers.sourceLine, writer.newLineCount, false);
+    return;
+  }
+  if (remove) {
+    keepSourceText();
+    writeOutputLine(readers.sourceText, writer.newLineCount, true);
+    readers.sourceLine = readers.sourceText;
+    return;
+  }
+  std::string text(readers.sourceLine);
+  writeOutputLine(text, writer.newLineCount, false);
+}
+
+void takeMergeLine() {
+  takeMergeLineAndTell();
+}
+
 void readSourceLine() {
-  if (atEndOfFile(kSourceChannel)) {
-    readers.sourceLineNo = kEndLineNumber;
-    return;
-  }
-  readSourcePhysicalLine();
-  findFirstWord(readers.sourceText, readers.firstWord, readers.firstWordPos);
-  if (readers.firstWord.empty()) {
-    readers.sourceContinued = false;
-    return;
-  }
-  if (!takeNumberInOrder(readers.sourceText, readers.sourceContinued, readers.sourceLineNo,
-                         "Source line "))
-    return;
-  ++readers.numberedLineCount;
-  if (run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit) stopAtSampleLimit();
+  if (!takeSourceLineAndTell()) return;  // at the end: the texts keep the last line
+  keepSourceText();
+  fillFirstWord(readers.sourceText);
 }
 
 void readMergeLine() {
-  readers.loneLineNumber = false;
-  for (;;) {
-    if (atEndOfFile(readers.mergeChannel)) {
-      if (readers.mergeChannel != kIncludeChannel) {
-        readers.mergeLineNo = kEndLineNumber;
-        return;
-      }
-      closeChannel(kIncludeChannel);
-      readers.mergeChannel = kMergeChannel;
-      continue;
-    }
-    readMergePhysicalLine(readers.mergeChannel, readers.mergeText, readers.mergeStarted);
-    findFirstWord(readers.mergeText, readers.firstWord, readers.firstWordPos);
-    if (readers.firstWord.empty()) {
-      readers.mergeContinued = false;
-      return;
-    }
-    if (readers.metacommandsOn && isDocumentationWord(readers.firstWord)) {
-      if (processMetacommand()) continue;  // an INCLUDE: read on from the include file
-      if (preserveComment()) return;       // delivered as a remark, numbers unchanged
-      continue;
-    }
-    break;
-  }
-  if (!takeNumberInOrder(readers.mergeText, readers.mergeContinued, readers.mergeLineNo,
-                         "Merge line# "))
-    return;
-  if (holdsOnlyFirstWord(readers.mergeText)) readers.loneLineNumber = true;
+  if (takeMergeLineAndTell() != Read::Line) return;
+  keepMergeText();
+  fillFirstWord(readers.mergeText);
 }
 
 void appendMergeLine() {

@@ -5,11 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LineReaders {
-  std::string sourceText;               // the source line last read
-  std::string mergeText;                // the merge line last read (a remark for a kept comment)
+  std::string sourceText;  // the source line last read
+  std::string mergeText;   // the merge line last read (a remark for a kept comment)
+  // The same lines as views: into a read buffer after takeSourceLine and
+  // takeMergeLine (which leave sourceText and mergeText alone), into the
+  // texts above after the reads that fill those. A view into a read buffer
+  // is copied into its text before the buffer moves.
+  std::string_view sourceLine;
+  std::string_view mergeLine;
+  bool sourceLineInBuffer = false;
+  bool mergeLineInBuffer = false;
   double sourceLineNo = 0;              // the number the source line stands under
   double mergeLineNo = 0;               // the number the merge line stands under
   double previousLineNo = 0;            // the number before the last one taken
@@ -39,6 +48,18 @@ void readSourceLine();
 // include file goes back to channel 2); documentation lines go to the
 // metacommand processor when metacommandsOn; sets loneLineNumber.
 void readMergeLine();
+// readSourceLine and readMergeLine without the copies: the line is left in
+// sourceLine or mergeLine only, and firstWord is not filled in (firstWordPos
+// and firstWordIsNumber are). For the jobs that pass lines on as views.
+void takeSourceLine();
+void takeMergeLine();
+// readSourcePhysicalLine likewise, into sourceLine only.
+void takeSourcePhysicalLine();
+// Gives the source line in hand to the output writer (writeOutputLine with
+// newLineCount): the view itself when it lies in a read buffer, else a copy.
+// With remove the line is taken into sourceText first, where the remark is
+// cut as writeOutputLine cuts its caller's text.
+void writeSourceLine(bool remove);
 // Adds mergeText to mergeLines unless it is a lone line number.
 void appendMergeLine();
 // One physical line of channel 1 into sourceText, counted and shown.

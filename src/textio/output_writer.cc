@@ -39,18 +39,44 @@ void flushOutput() {
   // stays near one long line, not a hundred of them.
   constexpr size_t kKeptCapacity = 64 * 1024;
   for (int i = 0; i < writer.bufferedCount; ++i) {
+    writeLine(kOutputChannel, writer.bufferedLines[i]);
     std::string& line = writer.outputBuffer[i];
-    writeLine(kOutputChannel, line);
     if (line.capacity() > kKeptCapacity) std::string().swap(line);
   }
   writer.bufferedCount = 0;
 }
 
+namespace {
+
+// Lines held as views into a read buffer go out before it moves.
+const bool writerHookAdded = (addInputMoveHook(flushOutput), true);
+
+// The line goes into the next slot as its own copy.
+void bufferCopy(std::string_view text) {
+  std::string& slot = writer.outputBuffer[writer.bufferedCount];
+  slot.assign(text);
+  writer.bufferedLines[writer.bufferedCount++] = slot;
+}
+
+}  // namespace
+
 void writeOutputLine(std::string& text, int64_t& count, bool remove) {
   if (writer.bufferedCount == kOutputBufferLines) flushOutput();
   bool drop = false;
   if (remove) removeRemark(text, drop);
-  if (!drop) writer.outputBuffer[writer.bufferedCount++].assign(text);
+  if (!drop) bufferCopy(text);
+  ++count;
+  showCount(count, kNewCountColumn);
+}
+
+void writeOutputView(std::string_view text, int64_t& count, bool remove) {
+  if (remove) {
+    std::string copy(text);
+    writeOutputLine(copy, count, true);
+    return;
+  }
+  if (writer.bufferedCount == kOutputBufferLines) flushOutput();
+  writer.bufferedLines[writer.bufferedCount++] = text;
   ++count;
   showCount(count, kNewCountColumn);
 }

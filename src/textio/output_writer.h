@@ -5,10 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr int kOutputBufferLines = 100;
 
+// The lines accepted and not yet written are views: into a read buffer for
+// a line passed on as it was read (written out before that buffer moves),
+// or into the slot's own copy in outputBuffer.
 struct OutputWriter {
+  std::array<std::string_view, kOutputBufferLines> bufferedLines;
   std::array<std::string, kOutputBufferLines> outputBuffer;
   int bufferedCount = 0;
   int64_t newLineCount = 0;  // lines given to writeOutputLine in this job
@@ -20,6 +25,9 @@ extern OutputWriter writer;
 // Accepts one line; with remove, strips its remark first (text is changed
 // in place) or drops a remark line. Adds 1 to count and shows it.
 void writeOutputLine(std::string& text, int64_t& count, bool remove);
+// The same for a line held as a view into a read buffer (takeLine): it is
+// copied only when it goes out, or when remove strips it.
+void writeOutputView(std::string_view text, int64_t& count, bool remove);
 // Convenience: the job's newLineCount.
 inline void writeOutputLine(std::string& text, bool remove) {
   writeOutputLine(text, writer.newLineCount, remove);

@@ -81,10 +81,6 @@ void setColours(int foreground, int background) {
   screen.background = background & 15;
 }
 
-int printAttribute() {
-  return screen.background * 16 + screen.foreground;
-}
-
 void showCursor(bool visible) {
   screen.cursorVisible = visible;
 }
@@ -157,6 +153,9 @@ int countWidth(int64_t count) {
 
 }  // namespace
 
+// Counts from 0 up to here keep the common case of printStatusCount.
+constexpr int64_t kCountRangeTop = 1000000000000000000LL;
+
 void settleScreen() {
   const int used = screen.pending.used;
   if (used == 0) return;
@@ -170,7 +169,7 @@ void settleScreen() {
   }
 }
 
-void printStatusCount(int64_t count, int column) {
+void printStatusCountSlow(int64_t count, int column) {
   if (column < 1 || column > kScreenColumns) return;
   if (!screen.takenOver) takeOverScreen();
   int i = 0;
@@ -182,9 +181,18 @@ void printStatusCount(int64_t count, int column) {
     }
     screen.pending.used = i + 1;
   }
-  screen.pending.slot[i] = PendingCount{column, count, static_cast<uint8_t>(printAttribute())};
+  PendingCount& slot = screen.pending.slot[i];
+  slot = PendingCount{column, count, static_cast<uint8_t>(printAttribute())};
   screen.cursorRow = kStatusRow;
   screen.cursorColumn = std::min(column + countWidth(count), kScreenColumns + 1);
+  // The range of counts of this width, for the common case.
+  slot.cursorColumn = screen.cursorColumn;
+  if (count >= 0 && count < kCountRangeTop) {
+    slot.low = 1;
+    while (slot.low * 10 <= count) slot.low *= 10;
+    slot.high = slot.low * 10;
+    if (count == 0) slot.low = 0;
+  }
 }
 
 void beep() {

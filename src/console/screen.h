@@ -21,11 +21,15 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// Counters printed but not yet in the cells, one slot per column.
+// Counters printed but not yet in the cells, one slot per column. A count
+// in [low, high) prints as wide as count, so the cursor goes to cursorColumn.
 struct PendingCount {
   int column = 0;
   int64_t count = 0;
   uint8_t attr = 0;
+  int64_t low = 0;
+  int64_t high = 0;
+  int cursorColumn = 0;
 };
 
 inline constexpr int kPendingCountSlots = 4;
@@ -61,7 +65,9 @@ void takeOverScreen();
 void clearScreen();                // blanks page 0 in the print colours, cursor to 1,1
 void locate(int row, int column);  // 1-based; clipped to the screen
 void setColours(int foreground, int background);
-int printAttribute();  // background * 16 + foreground
+inline int printAttribute() {  // background * 16 + foreground
+  return screen.background * 16 + screen.foreground;
+}
 void showCursor(bool visible);
 // Prints at the cursor in the print colours, wrapping at column 80 and
 // scrolling at row 25. A "\n" in text ends the line (cursor to the next row).
@@ -80,7 +86,22 @@ void videoWriteAttr(std::string_view text, int row, int column, int attribute, i
 // would print " count " (no wrap: cut at column 80), cursor left after it.
 // The cells are filled lazily: a counter that changes on every line of a
 // job costs almost nothing until the screen is next written, read or drawn.
-void printStatusCount(int64_t count, int column);
+void printStatusCountSlow(int64_t count, int column);
+inline void printStatusCount(int64_t count, int column) {
+  // The common case costs a few instructions: the counter waits in its slot
+  // since it was last shown, in the same colours and as wide as before.
+  PendingCounts& pending = screen.pending;
+  for (int i = 0; i < pending.used; ++i) {
+    PendingCount& slot = pending.slot[i];
+    if (slot.column != column) continue;
+    if (count < slot.low || count >= slot.high || slot.attr != printAttribute()) break;
+    slot.count = count;
+    screen.cursorRow = kStatusRow;
+    screen.cursorColumn = slot.cursorColumn;
+    return;
+  }
+  printStatusCountSlow(count, column);
+}
 // Fills in the cells of counters printed since the last look at the screen.
 // Every screen operation does this first; the terminal renderer and anyone
 // reading screen.cells directly must call it.

@@ -385,10 +385,7 @@ bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
   // The common case, a line that starts inside the buffer, skips the
   // end-of-file test.
   if (!cp || cp->skipLineFeed || cp->pos >= cp->len || cp->buf[cp->pos] == kCtrlZ) {
-    if (atEndOfFile(n)) {
-      line = {};
-      return false;
-    }
+    if (atEndOfFile(n)) return false;  // line stays as it was
   }
   Channel& c = *cp;
   if (c.mark != mark) {
@@ -423,7 +420,13 @@ bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
   }
   c.pos = static_cast<size_t>(limit - c.buf.get()) + 1;
   if (*limit == '\r') {
-    c.skipLineFeed = true;
+    // The LF of a CR LF is taken with the line when the buffer holds it;
+    // a CR that ends the buffer leaves it to the next read.
+    if (c.pos == c.len) {
+      c.skipLineFeed = true;
+    } else if (c.buf[c.pos] == '\n') {
+      ++c.pos;
+    }
   } else if (*limit == kCtrlZ) {
     c.endOfData = true;
     c.pos = c.len = 0;
@@ -432,7 +435,7 @@ bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
 }
 
 bool readLine(int n, std::string& text) {
-  std::string_view line;
+  std::string_view line;  // empty at the end of the text
   bool marked = false;
   const bool got = takeLine(n, line, -1, marked);
   text.assign(line);
@@ -466,6 +469,25 @@ void writeLine(int n, std::string_view text) {
   p[text.size()] = '\r';
   p[text.size() + 1] = '\n';
   c->outUsed += size;
+}
+
+void writeLines(int n, const std::string_view* lines, int count) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || !c->output || c->failed) return;
+  if (!c->out) c->out = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
+  for (int i = 0; i < count; ++i) {
+    const std::string_view text = lines[i];
+    const size_t size = text.size() + 2;
+    if (c->outUsed + size > kWriteBufferBytes) {
+      writeLine(n, text);  // the buffer is full, or the line longer than it
+      continue;
+    }
+    char* p = c->out.get() + c->outUsed;
+    std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\r';
+    p[text.size() + 1] = '\n';
+    c->outUsed += size;
+  }
 }
 
 void flushChannel(int n) {

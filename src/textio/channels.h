@@ -56,6 +56,8 @@ bool atEndOfFile(int n);
 // Appends text and CR LF. A failed write shows a message and ends the run
 // with status 1.
 void writeLine(int n, std::string_view text);
+// writeLine for each of count lines, in order.
+void writeLines(int n, const std::string_view* lines, int count);
 // Writes out what channel n holds buffered (failure as for writeLine).
 void flushChannel(int n);
 // Flushes an output channel, then closes; a closed channel is left alone.

@@ -138,9 +138,10 @@ void keepMergeText() {
 bool sourceMarked = false;  // the continuation character occurs in sourceLine
 bool mergeMarked = false;
 
-// One physical merge line of channel into mergeLine, counted and shown.
-void takeMergePhysicalLine(int channel) {
-  takeLine(channel, readers.mergeLine, continuationMark(), mergeMarked);
+// One physical merge line of channel into mergeLine, counted and shown;
+// false (nothing read or counted) at the end of its text.
+bool takeMergePhysicalLine(int channel) {
+  if (!takeLine(channel, readers.mergeLine, continuationMark(), mergeMarked)) return false;
   readers.mergeLineInBuffer = true;
   if (readers.mergeStarted < 1) {
     readers.mergeLinesRead = 0;
@@ -148,6 +149,17 @@ void takeMergePhysicalLine(int channel) {
   }
   ++readers.mergeLinesRead;
   showCount(readers.mergeLinesRead, kChangesCountColumn);
+  return true;
+}
+
+// One physical source line into sourceLine, counted and shown; false
+// (nothing read or counted, sourceLine kept) at the end of the text.
+bool takeSourceLineIfAny() {
+  if (!takeLine(kSourceChannel, readers.sourceLine, continuationMark(), sourceMarked)) return false;
+  readers.sourceLineInBuffer = true;
+  ++readers.sourceLinesRead;
+  showCount(readers.sourceLinesRead, kSourceCountColumn);
+  return true;
 }
 
 // What a read did with the texts.
@@ -160,7 +172,7 @@ Read takeMergeLineAndTell() {
   readers.loneLineNumber = false;
   LineStart start;
   for (;;) {
-    if (atEndOfFile(readers.mergeChannel)) {
+    if (!takeMergePhysicalLine(readers.mergeChannel)) {
       if (readers.mergeChannel != kIncludeChannel) {
         readers.mergeLineNo = kEndLineNumber;
         return Read::AtEnd;
@@ -169,7 +181,6 @@ Read takeMergeLineAndTell() {
       readers.mergeChannel = kMergeChannel;
       continue;
     }
-    takeMergePhysicalLine(readers.mergeChannel);
     scanLineStart(readers.mergeLine, start);
     readers.firstWordPos = start.pos;
     if (start.pos == 0) {
@@ -198,11 +209,10 @@ Read takeMergeLineAndTell() {
 
 // takeSourceLine; false when the source was at its end.
 bool takeSourceLineAndTell() {
-  if (atEndOfFile(kSourceChannel)) {
+  if (!takeSourceLineIfAny()) {
     readers.sourceLineNo = kEndLineNumber;
     return false;
   }
-  takeSourcePhysicalLine();
   LineStart start;
   scanLineStart(readers.sourceLine, start);
   readers.firstWordPos = start.pos;
@@ -226,10 +236,14 @@ void fillFirstWord(const std::string& text) {
 }  // namespace
 
 void takeSourcePhysicalLine() {
-  takeLine(kSourceChannel, readers.sourceLine, continuationMark(), sourceMarked);
-  readers.sourceLineInBuffer = true;
-  ++readers.sourceLinesRead;
-  showCount(readers.sourceLinesRead, kSourceCountColumn);
+  if (!takeSourceLineIfAny()) {
+    // At the end of the text: an empty line, counted (callers test first).
+    readers.sourceText.clear();
+    readers.sourceLine = {};
+    readers.sourceLineInBuffer = false;
+    ++readers.sourceLinesRead;
+    showCount(readers.sourceLinesRead, kSourceCountColumn);
+  }
 }
 
 void readSourcePhysicalLine() {

@@ -7,11 +7,6 @@
 
 OutputWriter writer;
 
-void showCount(int64_t count, int column) {
-  printStatusCount(count, column);
-  if (terminal.terminalMode) refreshTerminalSometimes();
-}
-
 void removeRemark(std::string& text, bool& drop) {
   drop = false;
   if (text.find("$INC") != std::string::npos) return;
@@ -38,8 +33,10 @@ void flushOutput() {
   // A slot that held a very long line gives its memory back, so the buffer
   // stays near one long line, not a hundred of them.
   constexpr size_t kKeptCapacity = 64 * 1024;
-  for (int i = 0; i < writer.bufferedCount; ++i) {
-    writeLine(kOutputChannel, writer.bufferedLines[i]);
+  const int count = writer.bufferedCount;
+  if (count == 0) return;
+  writeLines(kOutputChannel, writer.bufferedLines.data(), count);
+  for (int i = 0; i < count; ++i) {
     std::string& line = writer.outputBuffer[i];
     if (line.capacity() > kKeptCapacity) std::string().swap(line);
   }

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen.h"
+#include "console/terminal.h"
+
 inline constexpr int kOutputBufferLines = 100;
 
 // The lines accepted and not yet written are views: into a read buffer for
@@ -39,5 +42,8 @@ void writeWarning(const std::string& line, const std::string& message);
 // Remark removal on text; sets drop for a remark line.
 void removeRemark(std::string& text, bool& drop);
 // A count at row 24: one blank, the number, one blank.
-void showCount(int64_t count, int column);
+inline void showCount(int64_t count, int column) {
+  printStatusCount(count, column);
+  if (terminal.terminalMode) refreshTerminalSometimes();
+}
 void resetOutputWriter();

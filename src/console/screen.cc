@@ -160,6 +160,7 @@ void settleScreen() {
   const int used = screen.pending.used;
   if (used == 0) return;
   screen.pending.used = 0;
+  for (int8_t& index : screen.pending.slotOf) index = -1;
   for (int i = 0; i < used; ++i) {
     const PendingCount& p = screen.pending.slot[i];
     char text[32];
@@ -180,6 +181,8 @@ void printStatusCountSlow(int64_t count, int column) {
       i = 0;
     }
     screen.pending.used = i + 1;
+    if (const int k = statusColumnIndex(column); k >= 0)
+      screen.pending.slotOf[k] = static_cast<int8_t>(i);
   }
   PendingCount& slot = screen.pending.slot[i];
   slot = PendingCount{column, count, static_cast<uint8_t>(printAttribute())};

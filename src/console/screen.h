@@ -37,7 +37,19 @@ inline constexpr int kPendingCountSlots = 4;
 struct PendingCounts {
   PendingCount slot[kPendingCountSlots];
   int used = 0;
+  // For each of the four counter columns of the status line, the index of
+  // its slot among the used ones; -1 for none.
+  int8_t slotOf[kPendingCountSlots] = {-1, -1, -1, -1};
 };
+
+// 0 to 3 for the four counter columns of the status line, else -1.
+constexpr int statusColumnIndex(int column) {
+  return column == kSourceCountColumn     ? 0
+         : column == kChangesCountColumn  ? 1
+         : column == kNewCountColumn      ? 2
+         : column == kWarningsCountColumn ? 3
+                                          : -1;
+}
 
 struct Screen {
   // Page 0 is the visible page; page 1 is an invisible second page.
@@ -88,17 +100,18 @@ void videoWriteAttr(std::string_view text, int row, int column, int attribute, i
 // job costs almost nothing until the screen is next written, read or drawn.
 void printStatusCountSlow(int64_t count, int column);
 inline void printStatusCount(int64_t count, int column) {
-  // The common case costs a few instructions: the counter waits in its slot
-  // since it was last shown, in the same colours and as wide as before.
-  PendingCounts& pending = screen.pending;
-  for (int i = 0; i < pending.used; ++i) {
-    PendingCount& slot = pending.slot[i];
-    if (slot.column != column) continue;
-    if (count < slot.low || count >= slot.high || slot.attr != printAttribute()) break;
-    slot.count = count;
-    screen.cursorRow = kStatusRow;
-    screen.cursorColumn = slot.cursorColumn;
-    return;
+  // The common case costs a few instructions: a counter of the status line
+  // waits in its slot since it was last shown, in the same colours and as
+  // wide as before.
+  const int k = statusColumnIndex(column);
+  if (k >= 0 && screen.pending.slotOf[k] >= 0) {
+    PendingCount& slot = screen.pending.slot[screen.pending.slotOf[k]];
+    if (count >= slot.low && count < slot.high && slot.attr == printAttribute()) {
+      slot.count = count;
+      screen.cursorRow = kStatusRow;
+      screen.cursorColumn = slot.cursorColumn;
+      return;
+    }
   }
   printStatusCountSlow(count, column);
 }

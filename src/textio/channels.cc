@@ -26,6 +26,8 @@ constexpr size_t kReadBufferBytes = 256 * 1024;
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 26;
 constexpr size_t kKeptLineStoreBytes = 1024 * 1024;
+// A block start from which every position lies 64 or more bytes on.
+constexpr size_t kNoBlock = ~size_t{0} - 64;
 
 struct Channel {
   int fd = -1;
@@ -41,9 +43,9 @@ struct Channel {
   size_t len = 0;
   bool endOfData = false;     // read() gave 0 (or failed), or a Ctrl-Z was met
   bool skipLineFeed = false;  // the last line ended with CR: a LF next belongs to it
-  // The masks of the block of buf that starts at blockStart (null: none),
-  // bits for the bytes not yet taken among them.
-  const char* blockStart = nullptr;
+  // The masks of the block buf[blockStart, blockStart + 64), bits for the
+  // bytes not yet taken among them; kNoBlock for none.
+  size_t blockStart = kNoBlock;
   uint64_t endBits = 0;
   uint64_t markBits = 0;
   int mark = -1;  // the byte whose presence in a line takeLine reports; -1 none
@@ -98,7 +100,7 @@ void scanBlock(Channel& c, const char* p) {
     marks |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) == c.mark) << i;
   }
 #endif
-  c.blockStart = p;
+  c.blockStart = static_cast<size_t>(p - c.buf.get());
   c.endBits = ends;
   c.markBits = marks;
 }
@@ -108,12 +110,15 @@ void scanBlock(Channel& c, const char* p) {
 // into bit masks, and each line end after the first in a block is one
 // bit test away: this is the one loop every input byte passes through.
 const char* findLineEnd(Channel& c, const char* p, const char* end, bool& mark) {
+  const char* const base = c.buf.get();
   for (;;) {
-    if (!c.blockStart || p < c.blockStart || p - c.blockStart >= 64) {
+    // Unsigned: a position before the block is far past it too.
+    size_t offset = static_cast<size_t>(p - base) - c.blockStart;
+    if (offset >= 64) {
       if (end - p < 64) break;
       scanBlock(c, p);
+      offset = 0;
     }
-    const unsigned offset = static_cast<unsigned>(p - c.blockStart);
     const uint64_t ends = c.endBits >> offset, marks = c.markBits >> offset;
     if (ends) {
       const int at = __builtin_ctzll(ends);
@@ -121,7 +126,7 @@ const char* findLineEnd(Channel& c, const char* p, const char* end, bool& mark) 
       return p + at;
     }
     if (marks) mark = true;
-    p = c.blockStart + 64;
+    p = base + c.blockStart + 64;
   }
   // Fewer than 64 bytes before the end of what was read.
   for (; p < end; ++p) {
@@ -207,7 +212,7 @@ bool fill(Channel& c) {
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) c.buf = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
   beforeInputMoves();
-  c.blockStart = nullptr;
+  c.blockStart = kNoBlock;
   for (;;) {
     ssize_t n = ::read(c.fd, c.buf.get(), kReadBufferBytes);
     if (n < 0 && errno == EINTR) continue;
@@ -390,7 +395,7 @@ bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
   Channel& c = *cp;
   if (c.mark != mark) {
     c.mark = mark;
-    c.blockStart = nullptr;
+    c.blockStart = kNoBlock;
   }
   const char* p = c.buf.get() + c.pos;
   const char* end = c.buf.get() + c.len;

@@ -1,5 +1,7 @@
 #include "textio/line_readers.h"
 
+#include <cstring>
+
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
@@ -44,6 +46,27 @@ void scanLineStart(std::string_view text, LineStart& start) {
   }
   const char* word = p;
   uint64_t value = 0;
+  if (end - p >= 8) {
+    // Eight bytes at once: the run of digits they start with, and its
+    // value by three multiplications.
+    uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    const uint64_t digits = bytes - 0x3030303030303030ULL;
+    // Byte by byte, the difference from '0' is 10 or more (or wrapped
+    // below 0) for a byte that is not a digit: the top bit of it, or of it
+    // plus 0x76, is set. Borrows and carries only run upwards from the first
+    // byte that is not a digit, which is the one that counts.
+    const uint64_t notDigit = (digits | (digits + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+    const int run = notDigit ? __builtin_ctzll(notDigit) / 8 : 8;
+    if (run > 0 && run < 8) {
+      uint64_t v = digits << (8 * (8 - run));  // the digits at the top, zeros ahead of them
+      v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+      v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+      v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFULL;
+      value = v;
+      p += run;
+    }
+  }
   while (p < end && static_cast<unsigned>(*p - '0') <= 9)
     value = value * 10 + static_cast<unsigned>(*p++ - '0');
   const char* digitsEnd = p;

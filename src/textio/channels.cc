@@ -78,7 +78,7 @@ inline bool isLineEnd(char ch) {
 
 // The masks of one 64-byte block at p: bit i for a CR, LF or Ctrl-Z at
 // p[i], and for the mark character there.
-void scanBlock(Channel& c, const char* p) {
+[[gnu::noinline]] void scanBlock(Channel& c, const char* p) {
   uint64_t ends = 0, marks = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(kCtrlZ);
@@ -370,6 +370,8 @@ int openOutput(int n, const std::string& name) {
 bool atEndOfFile(int n) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output) return true;
+  // The common case: a line starts inside the buffer.
+  if (c->pos < c->len && !c->skipLineFeed && c->buf[c->pos] != kCtrlZ) return false;
   if (c->skipLineFeed) {
     if (fill(*c) && c->buf[c->pos] == '\n') ++c->pos;
     c->skipLineFeed = false;
@@ -384,7 +386,11 @@ bool atEndOfFile(int n) {
   return false;
 }
 
-bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
+namespace {
+
+// takeLine for every case: the end of the text, a line that the masks at
+// hand do not end, a CR alone, a Ctrl-Z, a line the buffer does not hold.
+[[gnu::noinline]] bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
   marked = false;
   Channel* cp = channelAt(n);
   // The common case, a line that starts inside the buffer, skips the
@@ -437,6 +443,39 @@ bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
     c.pos = c.len = 0;
   }
   return true;
+}
+
+}  // namespace
+
+bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
+  // The common case in a few instructions: a line that ends in LF or CR LF
+  // within 64 bytes of its start, both inside the buffer. The masks of the
+  // block at hand give its end; failing that, a block scanned from the
+  // line's start.
+  Channel* cp = channelAt(n);
+  if (cp && cp->pos < cp->len && !cp->skipLineFeed && cp->mark == mark) {
+    Channel& c = *cp;
+    size_t offset = c.pos - c.blockStart;  // unsigned: a position before the block is far past it
+    uint64_t ends = offset < 64 ? c.endBits >> offset : 0;
+    if (!ends && c.len - c.pos >= 64) {
+      scanBlock(c, c.buf.get() + c.pos);
+      offset = 0;
+      ends = c.endBits;
+    }
+    if (ends) {
+      const char* const base = c.buf.get();
+      const size_t length = static_cast<size_t>(__builtin_ctzll(ends));
+      const size_t at = c.pos + length;
+      const char end = base[at];
+      if (end == '\n' || (end == '\r' && at + 1 < c.len && base[at + 1] == '\n')) {
+        marked = ((c.markBits >> offset) & ((uint64_t{1} << length) - 1)) != 0;
+        line = std::string_view(base + c.pos, length);
+        c.pos = at + (end == '\r' ? 2 : 1);
+        return true;
+      }
+    }
+  }
+  return takeLineSlowly(n, line, mark, marked);
 }
 
 bool readLine(int n, std::string& text) {

@@ -66,16 +66,14 @@ void writeOutputLine(std::string& text, int64_t& count, bool remove) {
   showCount(count, kNewCountColumn);
 }
 
-void writeOutputView(std::string_view text, int64_t& count, bool remove) {
+void writeOutputViewSlowly(std::string_view text, int64_t& count, bool remove) {
   if (remove) {
     std::string copy(text);
     writeOutputLine(copy, count, true);
     return;
   }
-  if (writer.bufferedCount == kOutputBufferLines) flushOutput();
-  writer.bufferedLines[writer.bufferedCount++] = text;
-  ++count;
-  showCount(count, kNewCountColumn);
+  flushOutput();
+  writeOutputView(text, count, false);
 }
 
 void writeWarning(const std::string& line, const std::string& message) {

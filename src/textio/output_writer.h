@@ -25,12 +25,26 @@ struct OutputWriter {
 
 extern OutputWriter writer;
 
+// A count at row 24: one blank, the number, one blank.
+inline void showCount(int64_t count, int column) {
+  printStatusCount(count, column);
+  if (terminal.terminalMode) refreshTerminalSometimes();
+}
 // Accepts one line; with remove, strips its remark first (text is changed
 // in place) or drops a remark line. Adds 1 to count and shows it.
 void writeOutputLine(std::string& text, int64_t& count, bool remove);
 // The same for a line held as a view into a read buffer (takeLine): it is
 // copied only when it goes out, or when remove strips it.
-void writeOutputView(std::string_view text, int64_t& count, bool remove);
+void writeOutputViewSlowly(std::string_view text, int64_t& count, bool remove);
+inline void writeOutputView(std::string_view text, int64_t& count, bool remove) {
+  if (remove || writer.bufferedCount == kOutputBufferLines) {
+    writeOutputViewSlowly(text, count, remove);
+    return;
+  }
+  writer.bufferedLines[writer.bufferedCount++] = text;
+  ++count;
+  showCount(count, kNewCountColumn);
+}
 // Convenience: the job's newLineCount.
 inline void writeOutputLine(std::string& text, bool remove) {
   writeOutputLine(text, writer.newLineCount, remove);
@@ -41,9 +55,4 @@ void flushOutput();
 void writeWarning(const std::string& line, const std::string& message);
 // Remark removal on text; sets drop for a remark line.
 void removeRemark(std::string& text, bool& drop);
-// A count at row 24: one blank, the number, one blank.
-inline void showCount(int64_t count, int column) {
-  printStatusCount(count, column);
-  if (terminal.terminalMode) refreshTerminalSometimes();
-}
 void resetOutputWriter();

@@ -21,6 +21,10 @@ extern TerminalState terminal;
 
 // Decides the mode from standard output and installs the restore handlers.
 void startTerminal();
+// A step of the handlers of the signals that end the run, taken before the
+// terminal is restored (removing temporary files, say). It must be safe in
+// a signal handler. nullptr takes it away.
+void setSignalCleanup(void (*cleanup)());
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
 // As refreshTerminal, but at most about 30 times a second; cheap to call

@@ -90,13 +90,16 @@ int mainLoop() {
     const Job* job = jobFor(run.menuChoice);
     if (!job) break;
     if (job->writesHeader)
-      writeLine(kWarningsChannel, "--[WARNINGS FOR FUNCTION " + run.menuChoice + "]--");
+      writeLine(kWarningsChannel, std::string(kWarningsLogStart) + " " + run.menuChoice + "]--");
     run.compareMode = run.menuChoice == "F";
     if (job->writesHeader) driverState.jobRan = true;
     fileSelection.openFailed = false;
     job->run();
     flushOutput();
-    closeChannel(kOutputChannel);
+    closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
+    // Every warning of a finished job is on disk: the log can be read while
+    // the menu waits, and a signal loses none of them.
+    flushChannel(kWarningsChannel);
     setColours(kNormalForeground, kNormalBackground);
     run.menuChoice = "Q";
     if (run.batchMode) {
@@ -138,6 +141,8 @@ void mainMenu() {
 }
 
 int runProgram(const std::vector<std::string>& arguments) {
+  // A run ended by a signal leaves no temporary file behind.
+  setSignalCleanup(removeTemporaryOutputs);
   startTerminal();
   int status = 0;
   try {
@@ -155,7 +160,13 @@ int runProgram(const std::vector<std::string>& arguments) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
-  closeAllChannels();
+  // A run that failed leaves every old file as it was; one that ended
+  // normally (or at the sample limit) completes what it wrote.
+  if (status == 0) {
+    closeAllChannels();
+  } else {
+    discardAllChannels();
+  }
   refreshTerminal();
   restoreTerminal();
   printStatusRow();

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +31,16 @@ struct Channel {
   int fd = -1;
   bool output = false;
   std::string name;  // as the program holds it
-  dev_t device = 0;
+  dev_t device = 0;  // the file open on fd
   ino_t inode = 0;
+  // A replaced output: fd is the temporary file tempPath, renamed over
+  // targetPath when the channel is closed after a complete job.
+  bool replaces = false;
+  std::string targetPath;
+  std::string tempPath;
+  bool targetExists = false;  // and then its identity
+  dev_t targetDevice = 0;
+  ino_t targetInode = 0;
   // Input side: buf[pos, len) is read but not yet taken.
   std::vector<char> buf;
   size_t pos = 0;
@@ -40,7 +50,6 @@ struct Channel {
   // Output side: out[0, outUsed) is written but not yet sent.
   std::vector<char> out;
   size_t outUsed = 0;
-  bool failed = false;  // a write failed: nothing more is written
 };
 
 struct Channels {
@@ -48,6 +57,28 @@ struct Channels {
 };
 
 Channels channels;
+
+// The temporary files of the replaced outputs, where a signal handler can
+// read them: set and cleared with every signal held, so a handler sees a
+// whole name or none.
+struct TemporaryNames {
+  char path[kChannelCount + 1][PATH_MAX] = {};
+};
+
+TemporaryNames temporaryNames;
+
+// Holds every signal that can be held for the life of the record.
+struct SignalsHeld {
+  sigset_t before;
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
 
 // The first CR, LF or Ctrl-Z in [p, end), or end. Sixteen bytes at a time
 // where SSE2 is there: this is the one loop every input byte passes through.
@@ -114,10 +145,36 @@ void reportFileFault(const std::string& message, const std::string& detail, bool
   (void)ignored;
 }
 
+int channelNumber(const Channel& c) {
+  return static_cast<int>(&c - channels.channel);
+}
+
+void rememberTemporary(int n, const std::string& path) {
+  std::strncpy(temporaryNames.path[n], path.c_str(), PATH_MAX - 1);
+}
+
+void forgetTemporary(int n) {
+  temporaryNames.path[n][0] = '\0';
+}
+
+// Closes the channel and puts it back to closed; a replaced output's
+// temporary file goes, its target stays as it was.
+void dropChannel(Channel& c) {
+  if (c.fd >= 0) ::close(c.fd);
+  if (c.replaces) {
+    SignalsHeld held;
+    ::unlink(c.tempPath.c_str());
+    forgetTemporary(channelNumber(c));
+  }
+  c = Channel{};
+}
+
+// A failed write or completion: the output is given up (its target keeps
+// the old content), the fault shown, and the run ends with status 1.
 [[noreturn]] void failWrite(Channel& c, int error) {
-  c.failed = true;
-  c.outUsed = 0;
-  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name,
+  const std::string name = c.name;
+  dropChannel(c);
+  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + name,
                   std::string(" (") + std::strerror(error) + ")", true);
   endProgram(1);
 }
@@ -177,24 +234,164 @@ void attach(Channel& c, int fd, const std::string& name, const struct stat& st, 
   }
 }
 
+bool sameFile(dev_t device, ino_t inode, const struct stat& st) {
+  return device == st.st_dev && inode == st.st_ino;
+}
+
+// Whether st is the file an output writes, or the file it is to replace.
+bool isOutputFile(const Channel& c, const struct stat& st) {
+  if (c.fd < 0 || !c.output) return false;
+  return sameFile(c.device, c.inode, st) ||
+         (c.targetExists && sameFile(c.targetDevice, c.targetInode, st));
+}
+
+// Whether the switch lets the output on channel out share the file of the
+// input on channel in.
+bool mayShare(int out, int in) {
+  return channelSwitches.outputMayReplaceSource && out == kOutputChannel && in == kSourceChannel;
+}
+
+// The file that writing through path reaches: symbolic links in the last
+// part are followed (a relative link from the link's own directory).
+std::string followLinks(std::string path) {
+  constexpr int kMostLinks = 40;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return path;  // not a link
+    std::string link(target, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  return path;  // a loop: opening it will say so
+}
+
+// The directory part of path with its "/", or "" for the current one.
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+mode_t currentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// Opens a temporary file beside target for channel n; an existing target
+// (old) gives it its owner and permissions, a new one gets 0666 less the
+// umask. Returns the descriptor, or -1 with errno set.
+int openTemporary(int n, const std::string& target, const struct stat* old, std::string& temp) {
+  temp = directoryOf(target) + ".tesk-XXXXXX";
+  int fd;
+  {
+    SignalsHeld held;
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    rememberTemporary(n, temp);
+  }
+  if (old) {
+    // Not every owner can be given away; the permissions are set after it,
+    // as a change of owner clears the set-id bits.
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0) errno = 0;
+    ::fchmod(fd, old->st_mode & 07777);
+  } else {
+    ::fchmod(fd, 0666 & ~currentUmask());
+  }
+  return fd;
+}
+
+// An output written beside its target and renamed over it when complete.
+int openReplaced(Channel& c, const std::string& name, const std::string& path) {
+  const std::string target = followLinks(path);
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return dosErrorFromErrno(errno);
+  std::string temp;
+  int fd = openTemporary(channelNumber(c), target, exists ? &old : nullptr, temp);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(c, fd, name, st, true);
+  c.replaces = true;
+  c.targetPath = target;
+  c.tempPath = temp;
+  c.targetExists = exists;
+  if (exists) {
+    c.targetDevice = old.st_dev;
+    c.targetInode = old.st_ino;
+  }
+  return 0;
+}
+
+// Whether the open file fd is a warnings log: empty, or beginning with the
+// log's first-line text. A device or FIFO counts as one.
+bool holdsLog(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  const size_t size = std::strlen(kWarningsLogStart);
+  std::string start(size, '\0');
+  ssize_t n = ::pread(fd, start.data(), size, 0);
+  return n == static_cast<ssize_t>(size) && start == kWarningsLogStart;
+}
+
+// The warnings log: emptied at once (when it is one) and written in place.
+int openLog(Channel& c, const std::string& name, const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !holdsLog(fd, st)) {
+    ::close(fd);
+    return kErrFileExists;
+  }
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return dosErrorFromErrno(error);
+  }
+  attach(c, fd, name, st, true);
+  return 0;
+}
+
+// A device, FIFO or socket: written where it is, as it cannot be replaced.
+int openInPlace(Channel& c, const std::string& name, const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(c, fd, name, st, true);
+  return 0;
+}
+
+// The last of a complete output: the rest of its buffer written, the file
+// closed and, for a replaced output, renamed over its target.
+void completeOutput(Channel& c) {
+  if (c.outUsed > 0) writeOut(c);
+  const int fd = c.fd;
+  c.fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
+  if (c.replaces) {
+    SignalsHeld held;
+    if (::rename(c.tempPath.c_str(), c.targetPath.c_str()) != 0) failWrite(c, errno);
+    forgetTemporary(channelNumber(c));
+    c.replaces = false;
+  }
+  c = Channel{};
+}
+
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
-  if (c.output && !c.failed && c.outUsed > 0) {
-    // Keep the channel closable even if this last write fails.
-    int fd = c.fd;
-    try {
-      writeOut(c);
-    } catch (...) {
-      ::close(fd);
-      c = Channel{};
-      throw;
-    }
+  if (c.output) {
+    completeOutput(c);
+    return;
   }
   ::close(c.fd);
   c = Channel{};
 }
 
 }  // namespace
+
+ChannelSwitches channelSwitches;
 
 void reportOpenError(int error, const std::string& name) {
   reportFileFault("Error " + std::to_string(error) + " opening file " + name, "", false);
@@ -270,6 +467,13 @@ int openInput(int n, const std::string& name) {
     ::close(fd);
     return kErrPathFileAccess;
   }
+  // A job never reads what it is writing.
+  for (int k = 1; k <= kChannelCount; ++k) {
+    if (isOutputFile(channels.channel[k], st) && !mayShare(k, n)) {
+      ::close(fd);
+      return kErrFileAlreadyOpen;
+    }
+  }
   attach(*c, fd, name, st, false);
   return 0;
 }
@@ -281,20 +485,20 @@ int openOutput(int n, const std::string& name) {
   if (name.empty() || hasNul(name)) return kErrBadFileName;
   std::string path = resolveName(name);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists) {
     if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
-    // Never empty a file that is open on a channel: an input stays whole.
+    // Never write a file that is open on a channel: an input stays whole.
     for (int k = 1; k <= kChannelCount; ++k) {
       const Channel& other = channels.channel[k];
-      if (other.fd >= 0 && other.device == st.st_dev && other.inode == st.st_ino)
+      if (other.fd >= 0 && sameFile(other.device, other.inode, st) && !mayShare(n, k))
         return kErrFileAlreadyOpen;
+      if (isOutputFile(other, st)) return kErrFileAlreadyOpen;
     }
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  if (fstat(fd, &st) != 0) st = {};
-  attach(*c, fd, name, st, true);
-  return 0;
+  if (n == kWarningsChannel) return openLog(*c, name, path);
+  if (exists && !S_ISREG(st.st_mode)) return openInPlace(*c, name, path);
+  return openReplaced(*c, name, path);
 }
 
 bool atEndOfFile(int n) {
@@ -346,7 +550,7 @@ bool readLine(int n, std::string& text) {
 
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
-  if (!c || c->fd < 0 || !c->output || c->failed) return;
+  if (!c || c->fd < 0 || !c->output) return;
   const size_t size = text.size() + 2;
   if (c->outUsed + size > c->out.size()) {
     writeOut(*c);
@@ -366,11 +570,28 @@ void writeLine(int n, std::string_view text) {
 
 void flushChannel(int n) {
   Channel* c = channelAt(n);
-  if (c && c->fd >= 0 && c->output && !c->failed) writeOut(*c);
+  if (c && c->fd >= 0 && c->output) writeOut(*c);
 }
 
 void closeChannel(int n) {
   if (Channel* c = channelAt(n)) closeOne(*c);
+}
+
+void discardChannel(int n) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0) return;
+  if (c->output && !c->replaces && c->outUsed > 0) {
+    // The log keeps what it was given; a failure here is no news.
+    const size_t used = c->outUsed;
+    c->outUsed = 0;
+    for (size_t done = 0; done < used;) {
+      ssize_t k = ::write(c->fd, c->out.data() + done, used - done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) break;
+      done += static_cast<size_t>(k);
+    }
+  }
+  dropChannel(*c);
 }
 
 void closeAllChannels() {
@@ -380,6 +601,16 @@ void closeAllChannels() {
     } catch (const ProgramEnd&) {
       // Already reported; the others are still closed.
     }
+  }
+}
+
+void discardAllChannels() {
+  for (int n = 1; n <= kChannelCount; ++n) discardChannel(n);
+}
+
+void removeTemporaryOutputs() {
+  for (int n = 1; n <= kChannelCount; ++n) {
+    if (temporaryNames.path[n][0] != '\0') ::unlink(temporaryNames.path[n]);
   }
 }
 
@@ -426,9 +657,6 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
 }
 
 void resetChannels() {
-  for (int n = 1; n <= kChannelCount; ++n) {
-    Channel& c = channels.channel[n];
-    if (c.fd >= 0) ::close(c.fd);
-    c = Channel{};
-  }
+  for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
+  channelSwitches = ChannelSwitches{};
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/prompts.h"
-#include "driver/run_state.h"
 #include "textio/channels.h"
 
 namespace {

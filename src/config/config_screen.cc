@@ -3,10 +3,6 @@
 // them to the configuration file.
 #include "config/config_screen.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "config/config_file.h"
@@ -36,21 +32,11 @@ void takeValues(const ConfigItem* items) {
   refreshDerivedStrings();
 }
 
-// Whether name can be opened for output, without emptying it: 0 or the DOS
-// error number. The old warnings file stays open until this says yes.
-int probeOutput(const std::string& name) {
-  if (name.empty()) return kErrBadFileName;
-  std::string path = resolveName(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  ::close(fd);
-  return 0;
-}
-
 // Moves channel 4 to the new warnings file name. On failure the old name and
 // its open file stay, and the form shows the old name again.
 void reopenWarnings(ConfigItem* items, std::string& currentName) {
   const std::string newName = settings.warningsFileName;
+  // The old warnings file stays open until the new name is known to open.
   int error = probeOutput(newName);
   if (error == 0) {
     closeChannel(kWarningsChannel);

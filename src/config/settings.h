@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/forms.h"
+
 struct Settings {
   std::string sourceExtension;
   std::string mergeExtension;
@@ -20,24 +22,6 @@ struct Settings {
   // Derived: always docChar + "$" and remarkStart + "<" + docChar + ">".
   std::string metaPrefix;
   std::string commentMarker;
-};
-
-// One row of a form.
-struct ConfigItem {
-  int row = 0;
-  int column = 0;
-  std::string prompt;
-  int width = 0;
-  std::string type;  // "L" label, "S" text, "N" decimal number
-  std::string value;
-  std::string help;
-};
-
-struct MenuSpec {
-  int row = 0;
-  int column = 0;
-  std::string prompt;
-  std::string letters;
 };
 
 inline constexpr int kConfigItems = 13;

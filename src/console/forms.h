@@ -4,7 +4,24 @@
 
 #include <string>
 
-#include "config/settings.h"
+// One row of a form.
+struct ConfigItem {
+  int row = 0;
+  int column = 0;
+  std::string prompt;
+  int width = 0;
+  std::string type;  // "L" label, "S" text, "N" decimal number
+  std::string value;
+  std::string help;
+};
+
+// A one-key menu: its prompt at (row, column) and the letters it takes.
+struct MenuSpec {
+  int row = 0;
+  int column = 0;
+  std::string prompt;
+  std::string letters;
+};
 
 void drawForm(int count, ConfigItem* items);
 void editForm(int count, ConfigItem* items);

@@ -1,18 +1,15 @@
 #include "driver/command_line.h"
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "driver/title_screen.h"
 #include "textio/scanners.h"
-
-RunState run;
 
 namespace {
 
 constexpr int kCommandWords = 20;
-constexpr int kSpareWords = 16;
 
 bool occurs(const std::string& text, const char* option) {
   return text.find(option) != std::string::npos;
@@ -47,28 +44,6 @@ std::string wordOr(const std::vector<std::string>& words, int index, const char*
 }
 
 }  // namespace
-
-const std::string& wordAt(const std::vector<std::string>& words, int index) {
-  static const std::string empty;
-  if (index < 0 || static_cast<size_t>(index) >= words.size()) return empty;
-  return words[static_cast<size_t>(index)];
-}
-
-void splitWords(const std::string& text, std::vector<std::string>& words, int& count,
-                int capacity) {
-  words.assign(static_cast<size_t>(capacity + kSpareWords), std::string());
-  count = 0;
-  const int n = static_cast<int>(text.size());
-  int pos = firstNonBlank(text, 1);
-  while (pos != 0 && pos <= n) {
-    if (count == capacity) break;  // the rest of the text is ignored
-    ++count;
-    int end = wordEnd(text, pos);
-    words[static_cast<size_t>(count)] =
-        text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos + 1));
-    pos = firstNonBlank(text, end + 1);
-  }
-}
 
 void showUsage() {
   printLine("");

@@ -1,16 +1,8 @@
-// The command line: options, positional names, the batch checks, and the
-// word splitter that the metacommands and the general merge use too.
+// The command line: options, positional names and the batch checks.
 #pragma once
 
 #include <string>
 #include <vector>
-
-// Splits text at blanks into words[1..count]; at most capacity words are
-// kept, the rest of the text is ignored. words is resized to capacity + 16
-// entries, all empty past count, so a position after the last word reads as
-// the empty text; wordAt is safe for any index.
-void splitWords(const std::string& text, std::vector<std::string>& words, int& count, int capacity);
-const std::string& wordAt(const std::vector<std::string>& words, int index);
 
 // Builds the command text from the program's arguments (joined by single
 // blanks, leading blanks removed, a..z upper-cased) and analyses it.

@@ -4,6 +4,7 @@
 
 #include "config/config_file.h"
 #include "config/config_screen.h"
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/clock.h"
 #include "console/keys.h"
@@ -12,10 +13,10 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "driver/command_line.h"
-#include "driver/run_state.h"
 #include "driver/title_screen.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
+#include "genmerge/source_cursor.h"
 #include "linemerge/file_compare.h"
 #include "linemerge/line_number_merge.h"
 #include "meta/metacommands.h"
@@ -186,6 +187,7 @@ void resetAllState() {
   resetOutputWriter();
   resetMetaState();
   resetCommandReader();
+  resetSourceCursor();
   fileSelection = FileSelection{};
   clockState = ClockState{};
   driverState = DriverState{};

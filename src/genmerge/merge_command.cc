@@ -9,8 +9,7 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "driver/command_line.h"
-#include "genmerge/merge_engine.h"
+#include "genmerge/source_cursor.h"
 #include "textio/channels.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
@@ -191,12 +190,12 @@ MergePosition parsePosition(int k, int& valueIndex) {
   int64_t n = 0;
   if (valueWord.size() >= 2 && valueWord[0] == '*' && valueWord[1] == '+') {
     if (digitsValue(std::string_view(valueWord).substr(2), n)) {
-      position.lineNumber = saturatingAdd(readers.generalSourceLineNo, n);
+      position.lineNumber = saturatingAdd(sourceCursor.generalSourceLineNo, n);
     } else {
       warn(valueWord, "NON-NUMERIC IN LINE NUMBER FIELD");
     }
   } else if (valueWord == "*") {
-    position.lineNumber = readers.generalSourceLineNo;
+    position.lineNumber = sourceCursor.generalSourceLineNo;
   } else if (digitsValue(valueWord, n)) {
     position.lineNumber = n;
   } else if (valueWord == "END") {

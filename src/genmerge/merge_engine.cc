@@ -1,13 +1,14 @@
 // Job M: one forward pass over the source, taking the merge file's commands
 // one at a time. At most one source line is held back (the line a search
-// stopped on, in readers.savedSourceLine); nothing else is buffered here.
+// stopped on, in sourceCursor.savedSourceLine); nothing else is buffered here.
 #include "genmerge/merge_engine.h"
 
 #include <string>
 #include <string_view>
 
+#include "config/run_state.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
+#include "genmerge/source_cursor.h"
 #include "textio/channels.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
@@ -23,7 +24,7 @@ std::string newLine;
 // it goes to the NEW file; remark removal may shorten sourceText, which is
 // no longer needed once the line is processed.
 void processLine(BlockAction action) {
-  ++readers.generalSourceLineNo;
+  ++sourceCursor.generalSourceLineNo;
   if (action == BlockAction::Keep)
     writeOutputLine(readers.sourceText, writer.newLineCount, run.removeComments);
 }
@@ -57,17 +58,13 @@ void searchFor(Found found, const std::string& warning, BlockAction action) {
     }
     fetchGeneralSourceLine();
   }
-  readers.savedSourceLine = readers.sourceText;
+  sourceCursor.savedSourceLine = readers.sourceText;
 }
 
 }  // namespace
 
-bool sourceExhausted() {
-  return readers.sourceLinesRead < readers.generalSourceLineNo && atEndOfFile(kSourceChannel);
-}
-
 void advanceToLine(int64_t n, BlockAction action) {
-  while (n > readers.generalSourceLineNo && !sourceExhausted()) {
+  while (n > sourceCursor.generalSourceLineNo && !sourceExhausted()) {
     fetchGeneralSourceLine();
     processLine(action);
   }
@@ -137,10 +134,9 @@ void runGeneralMerge() {
   fileSelection.jobTitle = "MERGING - General TESK";
   selectFiles();
   if (fileSelection.fileMenuChoice == "Q") return;
-  // The opening has reset the counters and the cursor; the queue of command
-  // lines starts empty for every merge.
-  readers.generalSourceLineNo = 1;
-  readers.savedSourceLine.clear();
+  // The opening has reset the reader counters; the cursor and the queue of
+  // command lines start afresh for every merge.
+  resetSourceCursor();
   resetCommandReader();
 
   MergeCommand command = readMergeCommand();

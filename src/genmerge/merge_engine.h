@@ -13,4 +13,3 @@ void searchString(const std::string& s, BlockAction action);
 void searchLabel(const std::string& label, PositionKind kind, BlockAction action);
 void insertCountedLines(int64_t n);
 void insertBlock();
-bool sourceExhausted();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "config/run_state.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
 #include "linemerge/logical_lines.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"

@@ -2,10 +2,8 @@
 
 #include <string>
 
+#include "config/run_state.h"
 #include "config/settings.h"
-#include "console/screen.h"
-#include "console/screen_layout.h"
-#include "driver/run_state.h"
 #include "linemerge/logical_lines.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
@@ -14,8 +12,6 @@
 #include "textio/output_writer.h"
 
 namespace {
-
-const char kMetaLabel[] = "LAST Metacommand: ";
 
 void writeLine(std::string& text) {
   writeOutputLine(text, writer.newLineCount, run.removeComments);
@@ -85,11 +81,7 @@ void runLineNumberMerge() {
   selectFiles();
   if (fileSelection.fileMenuChoice == "Q") return;
 
-  setColours(kNormalForeground, kNormalBackground);
-  locate(kMetaDisplayRow, kMetaLabelColumn);
-  printText(kMetaLabel);
-  setColours(kStatusForeground, kStatusBackground);
-  meta.displayColumn = kMetaLabelColumn + static_cast<int>(sizeof kMetaLabel) - 1;
+  showMetacommandLabel();
 
   const int capacity = lineCapacity();
   readers.mergeLineNo = 0;

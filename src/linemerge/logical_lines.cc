@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "config/run_state.h"
 #include "config/settings.h"
-#include "driver/run_state.h"
 #include "textio/line_readers.h"
 #include "textio/scanners.h"
 

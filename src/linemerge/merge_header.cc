@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/clock.h"
-#include "driver/run_state.h"
 #include "textio/channels.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"

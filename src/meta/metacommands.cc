@@ -21,11 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/screen.h"
 #include "console/screen_layout.h"
-#include "driver/command_line.h"
-#include "driver/run_state.h"
 #include "textio/channels.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
@@ -37,6 +36,7 @@ namespace {
 
 constexpr int kMetaWordCapacity = 20;
 constexpr int kShownIfLength = 50;
+const char kMetaLabel[] = "LAST Metacommand: ";
 
 // Words never hold a blank, so this ends no skip besides END and the
 // end-block phrase.
@@ -248,6 +248,14 @@ bool preserveComment() {
   }
   readers.mergeText = remark;
   return true;
+}
+
+void showMetacommandLabel() {
+  setColours(kNormalForeground, kNormalBackground);
+  locate(kMetaDisplayRow, kMetaLabelColumn);
+  printText(kMetaLabel);
+  setColours(kStatusForeground, kStatusBackground);
+  meta.displayColumn = kMetaLabelColumn + static_cast<int>(sizeof kMetaLabel) - 1;
 }
 
 void showMetacommand(const std::string& text) {

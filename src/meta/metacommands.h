@@ -27,6 +27,9 @@ bool processMetacommand();
 // Returns true when readers.mergeText now holds a remark that the merge
 // reader delivers; false when the line was dropped or written already.
 bool preserveComment();
+// Draws "LAST Metacommand: " on row 13 and puts the display after it;
+// leaves the status colours set for what showMetacommand writes.
+void showMetacommandLabel();
 void showMetacommand(const std::string& text);
 void skipBlock();
 void resetMetaState();

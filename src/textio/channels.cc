@@ -389,6 +389,37 @@ void closeOne(Channel& c) {
   c = Channel{};
 }
 
+// The path on disk for a name as the program holds it: "\" becomes "/", and
+// each part that does not exist as written is matched without regard to
+// case (exact match first, then the first in sorted order).
+std::string resolveName(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string done;  // the part resolved so far, with its trailing "/"
+  size_t i = 0;
+  if (!path.empty() && path[0] == '/') {
+    done = "/";
+    i = 1;
+  }
+  while (i <= path.size()) {
+    size_t slash = path.find('/', i);
+    std::string part = path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+    if (!part.empty() && part != "." && part != "..") {
+      std::string exact = done + part;
+      struct stat st;
+      if (lstat(exact.c_str(), &st) != 0) {
+        std::string other = matchInDirectory(done, part);
+        if (!other.empty()) part = other;
+      }
+    }
+    done += part;
+    if (slash == std::string::npos) break;
+    done += '/';
+    i = slash + 1;
+  }
+  return done;
+}
+
 }  // namespace
 
 ChannelSwitches channelSwitches;
@@ -424,34 +455,6 @@ int dosErrorFromErrno(int error) {
     default:
       return 75;
   }
-}
-
-std::string resolveName(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::string done;  // the part resolved so far, with its trailing "/"
-  size_t i = 0;
-  if (!path.empty() && path[0] == '/') {
-    done = "/";
-    i = 1;
-  }
-  while (i <= path.size()) {
-    size_t slash = path.find('/', i);
-    std::string part = path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
-    if (!part.empty() && part != "." && part != "..") {
-      std::string exact = done + part;
-      struct stat st;
-      if (lstat(exact.c_str(), &st) != 0) {
-        std::string other = matchInDirectory(done, part);
-        if (!other.empty()) part = other;
-      }
-    }
-    done += part;
-    if (slash == std::string::npos) break;
-    done += '/';
-    i = slash + 1;
-  }
-  return done;
 }
 
 int openInput(int n, const std::string& name) {
@@ -630,6 +633,14 @@ const std::string& channelName(int n) {
   static const std::string none;
   Channel* c = channelAt(n);
   return c ? c->name : none;
+}
+
+int probeOutput(const std::string& name) {
+  if (name.empty() || hasNul(name)) return kErrBadFileName;
+  int fd = ::open(resolveName(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  ::close(fd);
+  return 0;
 }
 
 bool fileExists(const std::string& name) {

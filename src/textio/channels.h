@@ -93,10 +93,6 @@ const std::string& channelName(int n);
 // Length in bytes of the file open on channel n.
 int64_t channelLength(int n);
 
-// The path on disk for a name as the program holds it: "\" becomes "/", and
-// each part that does not exist as written is matched without regard to
-// case (exact match first, then the first in sorted order).
-std::string resolveName(const std::string& name);
 // errno to DOS error number.
 int dosErrorFromErrno(int error);
 
@@ -104,6 +100,9 @@ int dosErrorFromErrno(int error);
 // output not a terminal, on standard error for the person running a script).
 void reportOpenError(int error, const std::string& name);
 
+// Whether name can be opened for output, without emptying it (it is created
+// when missing): 0 or the DOS error number.
+int probeOutput(const std::string& name);
 // True when the file can be opened for reading.
 bool fileExists(const std::string& name);
 // The file's date; month = -1 (day, year untouched) when it cannot be opened.

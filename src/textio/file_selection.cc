@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/forms.h"
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "console/screen_layout.h"
-#include "driver/run_state.h"
 #include "textio/channels.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
@@ -113,7 +113,6 @@ void openJobFiles() {
   readers.mergeStarted = 0;
   readers.mergeChannel = kMergeChannel;
   writer.newLineCount = 0;
-  readers.generalSourceLineNo = 1;
 }
 
 void selectFiles() {

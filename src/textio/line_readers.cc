@@ -1,9 +1,9 @@
 #include "textio/line_readers.h"
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/output_writer.h"
@@ -140,14 +140,6 @@ void appendMergeLine() {
   if (static_cast<size_t>(readers.mergeLineCount) >= readers.mergeLines.size())
     readers.mergeLines.resize(static_cast<size_t>(readers.mergeLineCount) + 1);
   readers.mergeLines[static_cast<size_t>(readers.mergeLineCount)] = readers.mergeText;
-}
-
-void fetchGeneralSourceLine() {
-  if (readers.sourceLinesRead >= readers.generalSourceLineNo) {
-    readers.sourceText = readers.savedSourceLine;
-  } else {
-    readSourcePhysicalLine();
-  }
 }
 
 void resetLineReaders() {

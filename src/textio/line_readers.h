@@ -27,10 +27,6 @@ struct LineReaders {
   int mergeStarted = 0;                 // the merge counter's started variable
   std::vector<std::string> mergeLines;  // indices 0..capacity; 0 unused
   int mergeLineCount = 0;
-  // The general merge's source cursor, kept here because the file opening
-  // resets it and fetchGeneralSourceLine reads it.
-  int64_t generalSourceLineNo = 1;
-  std::string savedSourceLine;
 };
 
 extern LineReaders readers;
@@ -40,5 +36,4 @@ void readMergeLine();
 void appendMergeLine();
 void readSourcePhysicalLine();
 void readMergePhysicalLine(int channel, std::string& text, int& started);
-void fetchGeneralSourceLine();
 void resetLineReaders();

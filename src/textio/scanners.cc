@@ -10,6 +10,10 @@
 
 namespace {
 
+// Entries kept past the capacity, so a position after the last word reads
+// as the empty text.
+constexpr int kSpareWords = 16;
+
 inline bool isBlank(char c) {
   return c == ' ';
 }
@@ -248,4 +252,26 @@ int centreColumn(std::string_view text, int width) {
   if (width < length) return 1;
   int64_t column = roundToInteger((width - length) / 2.0);
   return column < 1 ? 1 : static_cast<int>(column);
+}
+
+const std::string& wordAt(const std::vector<std::string>& words, int index) {
+  static const std::string empty;
+  if (index < 0 || static_cast<size_t>(index) >= words.size()) return empty;
+  return words[static_cast<size_t>(index)];
+}
+
+void splitWords(const std::string& text, std::vector<std::string>& words, int& count,
+                int capacity) {
+  words.assign(static_cast<size_t>(capacity + kSpareWords), std::string());
+  count = 0;
+  const int n = static_cast<int>(text.size());
+  int pos = firstNonBlank(text, 1);
+  while (pos != 0 && pos <= n) {
+    if (count == capacity) break;  // the rest of the text is ignored
+    ++count;
+    int end = wordEnd(text, pos);
+    words[static_cast<size_t>(count)] =
+        text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos + 1));
+    pos = firstNonBlank(text, end + 1);
+  }
 }

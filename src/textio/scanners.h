@@ -27,6 +27,13 @@ void trimRight(std::string& text);
 int findInList(std::string& text, const std::vector<std::string>& list, int n, int start);
 void upperCaseInPlace(std::string& text);
 
+// Splits text at blanks into words[1..count]; at most capacity words are
+// kept, the rest of the text is ignored. words is resized to capacity + 16
+// entries, all empty past count, so a position after the last word reads as
+// the empty text; wordAt is safe for any index.
+void splitWords(const std::string& text, std::vector<std::string>& words, int& count, int capacity);
+const std::string& wordAt(const std::vector<std::string>& words, int index);
+
 // The value of the decimal number at the start of text (optional sign,
 // digits, decimal point, exponent); 0 when text does not start with one.
 double numericValue(std::string_view text);

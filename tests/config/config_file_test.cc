@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "test_util.h"
 
 using testutil::crlf;

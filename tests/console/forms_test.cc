@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/settings.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "test_util.h"

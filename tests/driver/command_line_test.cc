@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
-#include "driver/run_state.h"
 #include "test_util.h"
 
 using testutil::runTesk;
@@ -116,25 +116,6 @@ TEST(CommandLine, SampleLimit) {
     EXPECT_EQ(parse(c.args), -1);
     EXPECT_EQ(run.sampleLimit, c.limit);
   }
-}
-
-TEST(CommandLine, SplitWords) {
-  std::vector<std::string> words;
-  int count = 0;
-  splitWords("  A\tB  C ", words, count, 20);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(words[1], "A\tB");
-  EXPECT_EQ(words[2], "C");
-  EXPECT_EQ(words[3], "");
-  std::string many;
-  for (int i = 1; i <= 25; ++i) many += "W" + std::to_string(i) + " ";
-  splitWords(many, words, count, 20);
-  EXPECT_EQ(count, 20);
-  EXPECT_EQ(words[20], "W20");
-  EXPECT_EQ(wordAt(words, 21), "");
-  EXPECT_EQ(wordAt(words, 500), "");
-  splitWords("", words, count, 10);
-  EXPECT_EQ(count, 0);
 }
 
 TEST(CommandLine, AnyBytesAndLengthAreSafe) {

@@ -10,6 +10,7 @@
 
 #include "config/settings.h"
 #include "genmerge/genmerge_util.h"
+#include "genmerge/source_cursor.h"
 #include "test_util.h"
 #include "textio/channels.h"
 #include "textio/line_readers.h"
@@ -103,7 +104,7 @@ TEST(ParseMergeCommand, OneLineIntoACommand) {
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.line);
     CommandFixture f;
-    readers.generalSourceLineNo = c.currentLine;
+    sourceCursor.generalSourceLineNo = c.currentLine;
     EXPECT_EQ(describeCommand(parseMergeCommand(c.line)), c.expected);
     EXPECT_EQ(f.warnings(), c.warnings);
   }
@@ -164,7 +165,7 @@ std::vector<std::string> commandsOf(CommandFixture& f, const std::vector<std::st
   f.dir.write("MRG.MRG", testutil::crlf(merge));
   openInput(kSourceChannel, "SRC.BAS");
   openInput(kMergeChannel, "MRG.MRG");
-  readers.generalSourceLineNo = 1;
+  sourceCursor.generalSourceLineNo = 1;
   std::vector<std::string> out;
   deepest = 0;
   for (int i = 0; i < count; ++i) {
@@ -214,7 +215,7 @@ TEST(ReadMergeCommand, EndsOnceTheSourceIsExhausted) {
   f.dir.write("MRG.MRG", testutil::crlf({"", "* only notes"}));
   openInput(kSourceChannel, "SRC.BAS");
   openInput(kMergeChannel, "MRG.MRG");
-  readers.generalSourceLineNo = 1;
+  sourceCursor.generalSourceLineNo = 1;
   EXPECT_EQ(describeCommand(readMergeCommand()), "END");
   EXPECT_EQ(describeCommand(readMergeCommand()), "END");
   EXPECT_TRUE(commandReader.pendingLines.empty());

@@ -6,9 +6,9 @@
 
 #include <ctime>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
-#include "driver/run_state.h"
 #include "linemerge/lm_helpers.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "linemerge/lm_helpers.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"

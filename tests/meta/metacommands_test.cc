@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "test_util.h"
 #include "textio/channels.h"
 #include "textio/line_readers.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "test_util.h"
 #include "textio/channels.h"
 #include "textio/line_readers.h"
@@ -209,7 +209,6 @@ TEST(FileSelection, BatchRunsAtOnceAndResetsTheJobCounters) {
   readers.sourceLinesRead = 7;
   readers.mergeStarted = 1;
   readers.mergeChannel = kIncludeChannel;
-  readers.generalSourceLineNo = 9;
   writer.newLineCount = -1;
   selectFiles();
   EXPECT_EQ(fileSelection.fileMenuChoice, "R");
@@ -218,7 +217,6 @@ TEST(FileSelection, BatchRunsAtOnceAndResetsTheJobCounters) {
   EXPECT_EQ(readers.sourceLinesRead, 0);
   EXPECT_EQ(readers.mergeStarted, 0);
   EXPECT_EQ(readers.mergeChannel, kMergeChannel);
-  EXPECT_EQ(readers.generalSourceLineNo, 1);
   EXPECT_EQ(writer.newLineCount, 0);
   // The status labels, black on light grey.
   std::string row = screenRowText(24);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "driver/run_state.h"
 #include "test_util.h"
 #include "textio/channels.h"
 #include "textio/output_writer.h"
@@ -153,18 +153,4 @@ TEST(SampleLimit, BatchRunPrintsTheMessageOnceAndEndsNormally) {
   EXPECT_EQ(r.out, "              Sample MERGE created from  2  lines\n");
   EXPECT_EQ(dir.read("NEW.BAS"), crlf({"10 A", "15 X", "20 B"}));
   EXPECT_EQ(testutil::splitLines(dir.read("WARNING")).size(), 2u);
-}
-
-TEST_F(ReadersTest, GeneralSourceLineComesBackAfterASearch) {
-  openSource({"one", "two"});
-  readers.generalSourceLineNo = 1;
-  fetchGeneralSourceLine();
-  EXPECT_EQ(readers.sourceText, "one");
-  readers.savedSourceLine = readers.sourceText;
-  readers.sourceText = "changed";
-  fetchGeneralSourceLine();  // the wanted line was read already
-  EXPECT_EQ(readers.sourceText, "one");
-  readers.generalSourceLineNo = 2;
-  fetchGeneralSourceLine();
-  EXPECT_EQ(readers.sourceText, "two");
 }

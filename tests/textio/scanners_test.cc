@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(Scanners, BlanksAndWords) {
   EXPECT_EQ(lastNonBlank(""), 0);
   EXPECT_EQ(lastNonBlank("   "), 0);
@@ -185,4 +188,23 @@ TEST(Scanners, ContinuationOnAMegabyteOfQuotedMarksIsLinear) {
   for (int i = 0; i < 300000; ++i) text += " \"'\"";
   text += " _";
   EXPECT_TRUE(endsWithContinuation(text, "_", "'"));
+}
+
+TEST(CommandLine, SplitWords) {
+  std::vector<std::string> words;
+  int count = 0;
+  splitWords("  A\tB  C ", words, count, 20);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(words[1], "A\tB");
+  EXPECT_EQ(words[2], "C");
+  EXPECT_EQ(words[3], "");
+  std::string many;
+  for (int i = 1; i <= 25; ++i) many += "W" + std::to_string(i) + " ";
+  splitWords(many, words, count, 20);
+  EXPECT_EQ(count, 20);
+  EXPECT_EQ(words[20], "W20");
+  EXPECT_EQ(wordAt(words, 21), "");
+  EXPECT_EQ(wordAt(words, 500), "");
+  splitWords("", words, count, 10);
+  EXPECT_EQ(count, 0);
 }

@@ -1,4 +1,5 @@
-// The run state shared by the jobs, one instance for the whole run.
+// The run state shared by the jobs, one instance for the whole run: the job
+// chosen, the options and file names of the command line, the line arrays.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,3 @@
+#include "config/run_state.h"
+
+RunState run;

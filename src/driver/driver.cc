@@ -188,6 +188,7 @@ void resetAllState() {
   resetMetaState();
   resetCommandReader();
   resetSourceCursor();
+  resetMergeEngine();
   fileSelection = FileSelection{};
   clockState = ClockState{};
   driverState = DriverState{};

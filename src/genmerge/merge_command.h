@@ -34,6 +34,9 @@ struct CommandReader {
   std::vector<std::string> pendingLines;  // a stack: back() is the top
   std::vector<std::string> commandWords;
   int commandWordCount = 0;
+  // The merge line in hand while nextCommandLine skips blank and
+  // documentation lines; kept here so its storage is reused.
+  std::string lineInHand;
 };
 
 extern CommandReader commandReader;

@@ -15,10 +15,9 @@
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
 
-namespace {
+MergeEngine engine;
 
-// The merge line being inserted; kept here so its storage is reused.
-std::string newLine;
+namespace {
 
 // The line in hand gets the action and the cursor moves past it. With Keep
 // it goes to the NEW file; remark removal may shorten sourceText, which is
@@ -115,18 +114,22 @@ void advanceTo(const MergePosition& position, BlockAction action) {
 
 void insertCountedLines(int64_t n) {
   while (n > 0 && !atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, newLine, readers.mergeStarted);
+    readMergePhysicalLine(kMergeChannel, engine.newLine, readers.mergeStarted);
     --n;
-    writeOutputLine(newLine, writer.newLineCount, run.removeComments);
+    writeOutputLine(engine.newLine, writer.newLineCount, run.removeComments);
   }
 }
 
 void insertBlock() {
   while (!atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, newLine, readers.mergeStarted);
-    if (endPhraseLine(newLine)) return;
-    writeOutputLine(newLine, writer.newLineCount, run.removeComments);
+    readMergePhysicalLine(kMergeChannel, engine.newLine, readers.mergeStarted);
+    if (endPhraseLine(engine.newLine)) return;
+    writeOutputLine(engine.newLine, writer.newLineCount, run.removeComments);
   }
+}
+
+void resetMergeEngine() {
+  engine = MergeEngine{};
 }
 
 void runGeneralMerge() {

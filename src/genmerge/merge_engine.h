@@ -5,6 +5,12 @@
 
 #include "genmerge/merge_command.h"
 
+struct MergeEngine {
+  std::string newLine;  // the merge line being inserted; kept so its storage is reused
+};
+
+extern MergeEngine engine;
+
 void runGeneralMerge();
 void advanceTo(const MergePosition& position, BlockAction action);
 void advanceToLine(int64_t n, BlockAction action);
@@ -13,3 +19,4 @@ void searchString(const std::string& s, BlockAction action);
 void searchLabel(const std::string& label, PositionKind kind, BlockAction action);
 void insertCountedLines(int64_t n);
 void insertBlock();
+void resetMergeEngine();

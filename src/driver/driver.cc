@@ -60,12 +60,18 @@ void sizeLineArrays() {
   readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
 }
 
+// A batch run cannot go on without its warnings file. An interactive one
+// does, so that the configuration screen can name another: its warnings
+// are not logged until then, and the message says so.
 void openWarningsFile() {
   const std::string& name = settings.warningsFileName;
-  if (int error = openOutput(kWarningsChannel, name); error != 0) {
+  const int error = openOutput(kWarningsChannel, name);
+  if (error == 0) return;
+  if (run.batchMode) {
     reportOpenError(error, name);
     endProgram(1);
   }
+  reportOpenError(error, name, ".  Warnings not logged.");
 }
 
 void startUp(const std::vector<std::string>& arguments) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -26,6 +27,11 @@ namespace {
 constexpr size_t kReadBufferBytes = 256 * 1024;
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 26;
+// Longest line held; past it a line cannot be held (error 7), long before
+// the machine runs out of memory on an input without line ends.
+constexpr size_t kMostLineBytes = size_t{1} << 30;
+// A line string above this gives its memory back before the next line.
+constexpr size_t kKeptLineCapacity = 1024 * 1024;
 
 struct Channel {
   int fd = -1;
@@ -195,7 +201,28 @@ void writeOut(Channel& c) {
   writeBytes(c, c.out.data(), used);
 }
 
-// Makes buf[pos] readable; false at the end of the data.
+// A failed read, or a line too long to hold: the job cannot be completed,
+// so the run ends with status 1 (its outputs are discarded by the driver).
+// The message stays on the message line, as nothing is counted after it.
+[[noreturn]] void failRead(const Channel& c, int error, const std::string& detail) {
+  reportFileFault("Error " + std::to_string(error) + " reading file " + c.name, detail, true);
+  endProgram(1);
+}
+
+// Adds size bytes at p to the line being read; a line that cannot be held
+// ends the run with error 7 (out of memory).
+void appendToLine(const Channel& c, std::string& text, const char* p, size_t size) {
+  if (size > kMostLineBytes - text.size()) failRead(c, kErrOutOfMemory, " (line too long)");
+  try {
+    text.append(p, size);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(text);
+    failRead(c, kErrOutOfMemory, " (out of memory)");
+  }
+}
+
+// Makes buf[pos] readable; false at the end of the data. A read error ends
+// the run.
 bool fill(Channel& c) {
   if (c.pos < c.len) return true;
   if (c.endOfData || c.fd < 0) return false;
@@ -203,13 +230,11 @@ bool fill(Channel& c) {
     ssize_t n = ::read(c.fd, c.buf.data(), c.buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      // The file went bad under us: say so, and take it as the end of its text.
+      // The file went bad under us: the job cannot be complete.
       const int error = errno;
-      reportFileFault(
-          "Error " + std::to_string(dosErrorFromErrno(error)) + " reading file " + c.name,
-          std::string(" (") + std::strerror(error) + ")", true);
+      failRead(c, dosErrorFromErrno(error), std::string(" (") + std::strerror(error) + ")");
     }
-    if (n <= 0) {
+    if (n == 0) {
       c.endOfData = true;
       c.pos = c.len = 0;
       return false;
@@ -334,16 +359,28 @@ bool holdsLog(int fd, const struct stat& st) {
   return n == static_cast<ssize_t>(size) && start == kWarningsLogStart;
 }
 
-// The warnings log: emptied at once (when it is one) and written in place.
-int openLog(Channel& c, const std::string& name, const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+// Opens path as the warnings log without emptying it (creating it when
+// missing): 0 with fd set, or the DOS error number (58: a file that is no
+// log).
+int openLogFile(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return dosErrorFromErrno(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || !holdsLog(fd, st)) {
     ::close(fd);
+    fd = -1;
     return kErrFileExists;
   }
+  return 0;
+}
+
+// The warnings log: emptied at once (when it is one) and written in place.
+int openLog(Channel& c, const std::string& name, const std::string& path) {
+  int fd = -1;
+  if (int error = openLogFile(path, fd); error != 0) return error;
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
   if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
@@ -424,8 +461,10 @@ std::string resolveName(const std::string& name) {
 
 ChannelSwitches channelSwitches;
 
-void reportOpenError(int error, const std::string& name) {
-  reportFileFault("Error " + std::to_string(error) + " opening file " + name, "", false);
+void reportOpenError(int error, const std::string& name, std::string_view consequence) {
+  reportFileFault(
+      "Error " + std::to_string(error) + " opening file " + name + std::string(consequence), "",
+      false);
 }
 
 int dosErrorFromErrno(int error) {
@@ -522,7 +561,13 @@ bool atEndOfFile(int n) {
 }
 
 bool readLine(int n, std::string& text) {
-  text.clear();
+  // A string that held a very long line gives its memory back, so memory
+  // follows the line in hand, not the longest line ever read.
+  if (text.capacity() > kKeptLineCapacity) {
+    std::string().swap(text);
+  } else {
+    text.clear();
+  }
   Channel* cp = channelAt(n);
   // The common case, a line that starts inside the buffer, skips the
   // end-of-file test.
@@ -534,7 +579,7 @@ bool readLine(int n, std::string& text) {
     const char* p = c.buf.data() + c.pos;
     const char* end = c.buf.data() + c.len;
     const char* limit = findLineEnd(p, end);
-    text.append(p, static_cast<size_t>(limit - p));
+    appendToLine(c, text, p, static_cast<size_t>(limit - p));
     if (limit == end) {
       c.pos = c.len;
       if (!fill(c)) return true;  // a last line without a line end
@@ -637,10 +682,10 @@ const std::string& channelName(int n) {
 
 int probeOutput(const std::string& name) {
   if (name.empty() || hasNul(name)) return kErrBadFileName;
-  int fd = ::open(resolveName(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  ::close(fd);
-  return 0;
+  int fd = -1;
+  const int error = openLogFile(resolveName(name), fd);
+  if (fd >= 0) ::close(fd);
+  return error;
 }
 
 bool fileExists(const std::string& name) {

@@ -18,7 +18,9 @@ inline constexpr int kWarningsChannel = 4;
 inline constexpr int kIncludeChannel = 5;
 inline constexpr int kChannelCount = 5;
 
-// DOS error numbers used in "Error N opening file NAME".
+// DOS error numbers used in "Error N opening file NAME" and "Error N
+// reading file NAME".
+inline constexpr int kErrOutOfMemory = 7;
 inline constexpr int kErrFileNotFound = 53;
 inline constexpr int kErrFileAlreadyOpen = 55;
 inline constexpr int kErrFileExists = 58;
@@ -61,7 +63,9 @@ int openInput(int n, const std::string& name);
 // is no log: it gives 58 and is left alone.
 int openOutput(int n, const std::string& name);
 // Reads the next line into text (without its line end). False at end of
-// text, text then empty.
+// text, text then empty. A read error, or a line that cannot be held (over
+// 1 GiB, or memory ran out), shows "Error N reading file NAME" (7 for the
+// line) and ends the run with status 1.
 bool readLine(int n, std::string& text);
 // True when no further line can be read from channel n (or it is not open).
 bool atEndOfFile(int n);
@@ -98,10 +102,12 @@ int dosErrorFromErrno(int error);
 
 // Shows "Error N opening file NAME" on the message line (and, with standard
 // output not a terminal, on standard error for the person running a script).
-void reportOpenError(int error, const std::string& name);
+// consequence follows the name when given ("  Warnings not logged.").
+void reportOpenError(int error, const std::string& name, std::string_view consequence = {});
 
-// Whether name can be opened for output, without emptying it (it is created
-// when missing): 0 or the DOS error number.
+// Whether name can be opened as the warnings log, without emptying it (it
+// is created when missing): 0 or the DOS error number, 58 for a file that
+// is not empty and does not begin with kWarningsLogStart.
 int probeOutput(const std::string& name);
 // True when the file can be opened for reading.
 bool fileExists(const std::string& name);

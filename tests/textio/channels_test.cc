@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "test_util.h"
 
+using testutil::directoryEntries;
 using testutil::TempDir;
+using testutil::temporaryFiles;
 
 namespace {
 
@@ -23,22 +24,6 @@ std::vector<std::string> readAll(int n) {
   }
   EXPECT_FALSE(readLine(n, line));
   return lines;
-}
-
-// The names in the directory, sorted.
-std::vector<std::string> entries(const std::string& path) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The temporary files beside the outputs.
-int temporaryFiles(const std::string& path) {
-  int count = 0;
-  for (const std::string& name : entries(path)) count += name.rfind(".tesk-", 0) == 0;
-  return count;
 }
 
 mode_t modeOf(const std::string& path) {
@@ -200,7 +185,7 @@ TEST_F(ChannelsTest, OutputReplacesTheOldFileOnlyWhenComplete) {
   EXPECT_EQ(temporaryFiles(dir.path), 1);
   closeChannel(3);
   EXPECT_EQ(dir.read("NEW.BAS"), "new\r\n");
-  EXPECT_EQ(entries(dir.path), std::vector<std::string>{"NEW.BAS"});
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
 }
 
 TEST_F(ChannelsTest, DiscardedOutputLeavesTheOldFileByteForByte) {
@@ -210,17 +195,17 @@ TEST_F(ChannelsTest, DiscardedOutputLeavesTheOldFileByteForByte) {
   for (int i = 0; i < 100000; ++i) writeLine(3, "a line that fills the buffer more than once");
   discardChannel(3);
   EXPECT_EQ(dir.read("NEW.BAS"), old);
-  EXPECT_EQ(entries(dir.path), std::vector<std::string>{"NEW.BAS"});
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
   // A new file that was never completed is never made.
   ASSERT_EQ(openOutput(3, "OTHER.BAS"), 0);
   writeLine(3, "x");
   discardChannel(3);
-  EXPECT_EQ(entries(dir.path), std::vector<std::string>{"NEW.BAS"});
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
   // Likewise every output at once, and the temporary files a signal removes.
   ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
   ASSERT_EQ(openOutput(1, "TESK.CFG"), 0);
   discardAllChannels();
-  EXPECT_EQ(entries(dir.path), std::vector<std::string>{"NEW.BAS"});
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
   ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
   removeTemporaryOutputs();
   EXPECT_EQ(temporaryFiles(dir.path), 0);
@@ -240,7 +225,7 @@ TEST_F(ChannelsTest, ReplacedFileKeepsItsPermissionsAndLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still points where it did";
   EXPECT_EQ(dir.read("REAL.BAS"), "new\r\n");
   EXPECT_EQ(modeOf(dir.file("REAL.BAS")), 0640u);
-  EXPECT_EQ(entries(dir.file("SUB")), std::vector<std::string>{"LINK.BAS"});
+  EXPECT_EQ(directoryEntries(dir.file("SUB")), std::vector<std::string>{"LINK.BAS"});
   // A new file gets what the umask leaves of 0666.
   const mode_t mask = umask(022);
   ASSERT_EQ(openOutput(3, "FRESH.BAS"), 0);
@@ -263,7 +248,7 @@ TEST_F(ChannelsTest, OutputMayReplaceTheSourceOnlyWhenSwitchedOn) {
   closeChannel(1);
   closeChannel(3);
   EXPECT_EQ(dir.read("SRC.BAS"), "10 OLD EDITED\r\n");
-  EXPECT_EQ(entries(dir.path), std::vector<std::string>{"SRC.BAS"});
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"SRC.BAS"});
   resetChannels();
   EXPECT_FALSE(channelSwitches.outputMayReplaceSource);
 }
@@ -281,7 +266,7 @@ TEST_F(ChannelsTest, AnOutputIsNeverOpenedForInput) {
     EXPECT_EQ(openInput(5, name), 55);
   }
   // Nor the temporary file that the output is written to.
-  for (const std::string& name : entries(dir.path)) {
+  for (const std::string& name : directoryEntries(dir.path)) {
     if (name.rfind(".tesk-", 0) == 0) {
       EXPECT_EQ(openInput(5, name), 55);
     }

@@ -63,12 +63,9 @@ int64_t saturatingAdd(int64_t a, int64_t b) {
   return a + b;
 }
 
+// Word i of the command line; the empty text past the last word.
 const std::string& word(int i) {
-  static const std::string empty;
-  if (i < 1 || i > commandReader.commandWordCount ||
-      i >= static_cast<int>(commandReader.commandWords.size()))
-    return empty;
-  return commandReader.commandWords[i];
+  return wordAt(commandReader.commandWords, i);
 }
 
 bool startsWith(const std::string& text, char c) {

@@ -132,11 +132,11 @@ void resetMergeEngine() {
   engine = MergeEngine{};
 }
 
-void runGeneralMerge() {
-  setFileFormTexts(false);
-  fileSelection.jobTitle = "MERGING - General TESK";
-  selectFiles();
-  if (fileSelection.fileMenuChoice == "Q") return;
+namespace {
+
+// The commands of the merge file carried out in one pass, once the files are
+// open.
+void mergeByCommands() {
   // The opening has reset the reader counters; the cursor and the queue of
   // command lines start afresh for every merge.
   resetSourceCursor();
@@ -156,6 +156,14 @@ void runGeneralMerge() {
     }
     command = readMergeCommand();
   }
-  closeChannel(kSourceChannel);
-  closeChannel(kMergeChannel);
+}
+
+}  // namespace
+
+const Job kGeneralMergeJob = {
+    'M', "/M", "MERGING - General TESK", kMergeFormTexts, false, runGeneralMerge,
+};
+
+void runGeneralMerge() {
+  runWithFiles(kGeneralMergeJob, mergeByCommands);
 }

@@ -44,11 +44,7 @@ const std::string kMatchesNoWord = " ";
 
 // Word i of the line being processed; the empty text past the last word.
 const std::string& word(int i) {
-  static const std::string empty;
-  if (i < 1 || i > meta.metaWordCount || i >= static_cast<int>(meta.metaWords.size())) {
-    return empty;
-  }
-  return meta.metaWords[i];
+  return wordAt(meta.metaWords, i);
 }
 
 void splitMetaWords(const std::string& text) {

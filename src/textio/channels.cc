@@ -141,12 +141,31 @@ std::string matchInDirectory(const std::string& dir, const std::string& part) {
   return found.front();
 }
 
+}  // namespace
+
+std::string escapeControls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char ch : text) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);  // ESC is ^[, DEL is ^?
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
+namespace {
+
 // A file fault: on the message line, and on standard error, where a script
 // sees it (the screen is not shown when standard output is redirected).
 void reportFileFault(const std::string& message, const std::string& detail, bool always) {
   showMessage(message);
   if (!always && terminal.terminalMode) return;
-  std::string line = "tesk: " + message + detail + "\n";
+  std::string line = "tesk: " + escapeControls(message + detail) + "\n";
   ssize_t ignored = ::write(2, line.data(), line.size());
   (void)ignored;
 }
@@ -460,6 +479,10 @@ std::string resolveName(const std::string& name) {
 }  // namespace
 
 ChannelSwitches channelSwitches;
+
+void reportRunFault(const std::string& message) {
+  reportFileFault(message, "", true);
+}
 
 void reportOpenError(int error, const std::string& name, std::string_view consequence) {
   reportFileFault(

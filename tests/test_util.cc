@@ -46,7 +46,11 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string TempDir::read(const std::string& name) const {
-  std::ifstream f(file(name), std::ios::binary);
+  return readFile(file(name));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
   if (!f) return "";
   std::ostringstream s;
   s << f.rdbuf();
@@ -116,6 +120,17 @@ RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
   waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
+}
+
+JobRun runJob(const TempDir& dir, const std::vector<std::string>& args, const std::string& output) {
+  JobRun result;
+  result.run = runTesk(args, dir.path);
+  result.output = dir.read(output);
+  result.outputLines = splitLines(result.output);
+  for (const std::string& line : splitLines(dir.read("WARNING"))) {
+    if (line.rfind("--[", 0) != 0) result.warnings.push_back(line);
+  }
+  return result;
 }
 
 void freshState(const std::string& dir, const std::string& keys) {
@@ -189,6 +204,9 @@ std::string binaryPath() {
 }
 std::string sharedDir() {
   return TESK_SHARED_DIR;
+}
+std::string corpusDir() {
+  return TESK_CORPUS_DIR;
 }
 std::string testDir() {
   return TESK_TEST_DIR;

@@ -83,7 +83,10 @@ int mainLoop() {
     run.compareMode = job->compareMode;
     if (withFiles) driverState.jobRan = true;
     fileSelection.openFailed = false;
+    // Each directory read once a job; the next job sees them as they are then.
+    keepDirectoryListings(true);
     job->run();
+    keepDirectoryListings(false);
     flushOutput();
     closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
     // Every warning of a finished job is on disk: the log can be read while

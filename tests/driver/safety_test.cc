@@ -225,3 +225,17 @@ TEST(Safety, ControlCharactersOnStandardErrorAreEscaped) {
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Error 53 opening file ^[]0;OWNED^G.BAS"), std::string::npos) << r.err;
 }
+
+// The configuration screen naming an input as the new warnings file would
+// have emptied it; now it keeps the old warnings file and says why.
+TEST(Safety, ConfigurationScreenNamingAnotherFileAsTheWarningsLeavesItWhole) {
+  TempDir dir;
+  const std::string source = crlf({"10 PRINT \"KEEP ME\""});
+  dir.write("SRC.BAS", source);
+  const std::string keys = "Ce" + std::string(9, '\r') + "SRC.BAS\r" + std::string(2, '\r') + "q";
+  auto r = runTesk({"/L"}, dir.path, keys);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Error 58 opening file SRC.BAS"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("SRC.BAS"), source);
+  EXPECT_TRUE(dir.exists("WARNING"));
+}

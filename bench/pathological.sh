@@ -26,9 +26,11 @@ printf '%-10s %-10s %9s %10s  %s\n' case size seconds "peak MiB" check
 measure() {
   local name=$1 size=$2 check=$3
   shift 3
-  (cd "$dir" && /usr/bin/time -f '%e %M' -o TIME.TXT "$bin" "$@" </dev/null >/dev/null) || true
+  local start=$EPOCHREALTIME
+  (cd "$dir" && /usr/bin/time -f '%M' -o TIME.TXT "$bin" "$@" </dev/null >/dev/null) || true
   local secs kib
-  read -r secs kib <"$dir/TIME.TXT"
+  secs=$(echo "$EPOCHREALTIME - $start" | bc -l | xargs printf '%.3f')
+  read -r kib <"$dir/TIME.TXT"
   local verdict=-
   if [ -n "$check" ]; then
     if (cd "$dir" && eval "$check"); then verdict=ok; else verdict=WRONG; fi

@@ -22,6 +22,7 @@
 #include "genmerge/source_cursor.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
+#include "textio/file_names.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"

@@ -97,11 +97,6 @@ const std::string& channelName(int n);
 // Length in bytes of the file open on channel n.
 int64_t channelLength(int n);
 
-// On: a directory read to find a name without regard to case is read at
-// most once, until this is called again (the driver keeps listings for the
-// length of a job). Off (the start): read at every such look-up. Either
-// way the listings read so far are forgotten.
-void keepDirectoryListings(bool keep);
 // errno to DOS error number.
 int dosErrorFromErrno(int error);
 

@@ -37,7 +37,12 @@ ended_by Ctrl-C 130
 # SIGQUIT as SIGTERM; the faults of a program restore before their default
 # action (no core file in this directory: the suite's limits allow none).
 ended_by QUIT 131
-ended_by SEGV 139
+# Under AddressSanitizer its own SEGV handler reports first and aborts.
+if grep -qa __asan_init "$BIN"; then
+  echo "--- ended by SEGV: skipped (AddressSanitizer handles SIGSEGV)"
+else
+  ended_by SEGV 139
+fi
 ended_by ABRT 134
 
 # After a signal the colours are reset and the cursor is shown: text the

@@ -105,8 +105,12 @@ start_tesk /B/L SRC MRG NEW
 wait_at 24 4 "SOURCE:" || true
 # The source counter moves: the job is running.
 first=$(row 24)
-sleep 0.2
-[ "$(row 24)" != "$first" ] && pass "the job is running" || fail "the job does not run"
+moved=0
+for ((i = 0; i < 100; i++)); do
+  sleep 0.05
+  [ "$(row 24)" != "$first" ] && moved=1 && break
+done
+((moved)) && pass "the job is running" || fail "the job does not run"
 key C-c
 wait_exit
 expect_status 130

@@ -1,6 +1,8 @@
 #include "driver/driver.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "config/config_file.h"
 #include "config/run_state.h"
@@ -10,6 +12,7 @@
 #include "console/program_end.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 #include "driver/command_line.h"
 #include "driver/jobs.h"
@@ -19,6 +22,7 @@
 #include "genmerge/source_cursor.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
+#include "textio/file_names.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
@@ -44,12 +48,18 @@ void sizeLineArrays() {
   readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
 }
 
+// A batch run cannot go on without its warnings file. An interactive one
+// does, so that the configuration screen can name another: its warnings
+// are not logged until then, and the message says so.
 void openWarningsFile() {
   const std::string& name = settings.warningsFileName;
-  if (int error = openOutput(kWarningsChannel, name); error != 0) {
+  const int error = openOutput(kWarningsChannel, name);
+  if (error == 0) return;
+  if (run.batchMode) {
     reportOpenError(error, name);
     endProgram(1);
   }
+  reportOpenError(error, name, ".  Warnings not logged.");
 }
 
 void startUp(const std::vector<std::string>& arguments) {
@@ -70,13 +80,19 @@ int mainLoop() {
     // A job with files writes its header and draws the status line.
     const bool withFiles = job->title != nullptr;
     if (withFiles)
-      writeLine(kWarningsChannel, "--[WARNINGS FOR FUNCTION " + run.menuChoice + "]--");
+      writeLine(kWarningsChannel, std::string(kWarningsLogStart) + " " + run.menuChoice + "]--");
     run.compareMode = job->compareMode;
     if (withFiles) driverState.jobRan = true;
     fileSelection.openFailed = false;
+    // Each directory read once a job; the next job sees them as they are then.
+    keepDirectoryListings(true);
     job->run();
+    keepDirectoryListings(false);
     flushOutput();
-    closeChannel(kOutputChannel);
+    closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
+    // Every warning of a finished job is on disk: the log can be read while
+    // the menu waits, and a signal loses none of them.
+    flushChannel(kWarningsChannel);
     setColours(kNormalForeground, kNormalBackground);
     run.menuChoice = "Q";
     if (run.batchMode) {
@@ -118,6 +134,8 @@ void mainMenu() {
 }
 
 int runProgram(const std::vector<std::string>& arguments) {
+  // A run ended by a signal leaves no temporary file behind.
+  setSignalCleanup(removeTemporaryOutputs);
   startTerminal();
   int status = 0;
   try {
@@ -134,8 +152,22 @@ int runProgram(const std::vector<std::string>& arguments) {
     endOfProgram();
   } catch (const ProgramEnd& end) {
     status = end.status;
+  } catch (const std::bad_alloc&) {
+    // No input aborts the program: what could not be held ends the run
+    // like a failed read, the terminal restored and the outputs left.
+    status = 1;
+    reportRunFault("Error 7 (out of memory)");
+  } catch (const std::length_error&) {
+    status = 1;
+    reportRunFault("Error 7 (out of memory)");
   }
-  closeAllChannels();
+  // A run that failed leaves every old file as it was; one that ended
+  // normally (or at the sample limit) completes what it wrote.
+  if (status == 0) {
+    closeAllChannels();
+  } else {
+    discardAllChannels();
+  }
   refreshTerminal();
   restoreTerminal();
   printStatusRow();

@@ -134,6 +134,7 @@ void compareLogicalLine(int capacity) {
   const size_t size = static_cast<size_t>(capacity) + 1;
   if (compared.merge.size() < size) compared.merge.resize(size);
   if (compared.source.size() < size) compared.source.resize(size);
+  startLineArray(readers.mergeLines, readers.mergeLineCount);
   int& mergeLineCount = compared.mergeCount;
   int& sourceLineCount = compared.sourceCount;
   mergeLineCount = 0;
@@ -150,11 +151,12 @@ void compareLogicalLine(int capacity) {
     nextSourceView();
   }
   readers.mergeLineCount = mergeLineCount;
-  const int sourceLines = sourceLineCount;
+  int sourceLines = sourceLineCount;
   writeDifference(sourceLines, capacity);
   // Nothing is held past this logical line.
   mergeLineCount = 0;
   sourceLineCount = 0;
+  startLineArray(run.sourceLines, sourceLines);
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 #include "textio/channels.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -19,13 +18,19 @@
 #include "console/program_end.h"
 #include "console/prompts.h"
 #include "console/terminal.h"
+#include "textio/file_names.h"
+#include "textio/replacement.h"
 
 namespace {
 
 constexpr size_t kReadBufferBytes = 256 * 1024;
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 26;
-constexpr size_t kKeptLineStoreBytes = 1024 * 1024;
+// Longest line held; past it a line cannot be held (error 7), long before
+// the machine runs out of memory on an input without line ends.
+constexpr size_t kMostLineBytes = size_t{1} << 30;
+// A line string above this gives its memory back before the next line.
+constexpr size_t kKeptLineCapacity = 1024 * 1024;
 // A block start from which every position lies 64 or more bytes on.
 constexpr size_t kNoBlock = ~size_t{0} - 64;
 
@@ -33,8 +38,16 @@ struct Channel {
   int fd = -1;
   bool output = false;
   std::string name;  // as the program holds it
-  dev_t device = 0;
+  dev_t device = 0;  // the file open on fd
   ino_t inode = 0;
+  // A replaced output: fd is the temporary file tempPath, renamed over
+  // targetPath when the channel is closed after a complete job.
+  bool replaces = false;
+  std::string targetPath;
+  std::string tempPath;
+  bool targetExists = false;  // and then its identity
+  dev_t targetDevice = 0;
+  ino_t targetInode = 0;
   // Input side: buf[pos, len) is read but not yet taken. The buffers are
   // allocated at the first read or write and never zero-filled: a small
   // file touches only the pages it fills.
@@ -55,7 +68,6 @@ struct Channel {
   // Output side: out[0, outUsed) is written but not yet sent.
   std::unique_ptr<char[]> out;
   size_t outUsed = 0;
-  bool failed = false;  // a write failed: nothing more is written
 };
 
 struct Channels {
@@ -145,47 +157,61 @@ bool hasNul(const std::string& name) {
   return name.find('\0') != std::string::npos;
 }
 
-bool equalIgnoringCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-    if (x != y) return false;
+}  // namespace
+
+std::string escapeControls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char ch : text) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);  // ESC is ^[, DEL is ^?
+    } else {
+      shown += ch;
+    }
   }
-  return true;
+  return shown;
 }
 
-// The entry of directory dir that matches part without regard to case: the
-// first in sorted order; empty when there is none.
-std::string matchInDirectory(const std::string& dir, const std::string& part) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return "";
-  std::vector<std::string> found;
-  while (dirent* e = readdir(d)) {
-    if (equalIgnoringCase(part, e->d_name)) found.emplace_back(e->d_name);
-  }
-  closedir(d);
-  if (found.empty()) return "";
-  std::sort(found.begin(), found.end());
-  return found.front();
-}
+namespace {
 
 // A file fault: on the message line, and on standard error, where a script
 // sees it (the screen is not shown when standard output is redirected).
 void reportFileFault(const std::string& message, const std::string& detail, bool always) {
   showMessage(message);
   if (!always && terminal.terminalMode) return;
-  std::string line = "tesk: " + message + detail + "\n";
+  std::string line = "tesk: " + escapeControls(message + detail) + "\n";
   ssize_t ignored = ::write(2, line.data(), line.size());
   (void)ignored;
 }
 
+int channelNumber(const Channel& c) {
+  return static_cast<int>(&c - channels.channel);
+}
+
+// Closes the channel and puts it back to closed; a replaced output's
+// temporary file goes, its target stays as it was.
+void dropChannel(Channel& c) {
+  if (c.buf) {
+    // Views into its lines are copied or written first; a write that fails
+    // now is no news, as the run is being given up.
+    try {
+      beforeInputMoves();
+    } catch (const ProgramEnd&) {
+    }
+  }
+  if (c.fd >= 0) ::close(c.fd);
+  if (c.replaces) removeTemporary(channelNumber(c), c.tempPath);
+  c = Channel{};
+}
+
+// A failed write or completion: the output is given up (its target keeps
+// the old content), the fault shown, and the run ends with status 1.
 [[noreturn]] void failWrite(Channel& c, int error) {
-  c.failed = true;
-  c.outUsed = 0;
-  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name,
+  const std::string name = c.name;
+  dropChannel(c);
+  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + name,
                   std::string(" (") + std::strerror(error) + ")", true);
   endProgram(1);
 }
@@ -206,7 +232,28 @@ void writeOut(Channel& c) {
   writeBytes(c, c.out.get(), used);
 }
 
-// Makes buf[pos] readable; false at the end of the data.
+// A failed read, or a line too long to hold: the job cannot be completed,
+// so the run ends with status 1 (its outputs are discarded by the driver).
+// The message stays on the message line, as nothing is counted after it.
+[[noreturn]] void failRead(const Channel& c, int error, const std::string& detail) {
+  reportFileFault("Error " + std::to_string(error) + " reading file " + c.name, detail, true);
+  endProgram(1);
+}
+
+// Adds size bytes at p to the line being read; a line that cannot be held
+// ends the run with error 7 (out of memory).
+void appendToLine(const Channel& c, std::string& text, const char* p, size_t size) {
+  if (size > kMostLineBytes - text.size()) failRead(c, kErrOutOfMemory, " (line too long)");
+  try {
+    text.append(p, size);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(text);
+    failRead(c, kErrOutOfMemory, " (out of memory)");
+  }
+}
+
+// Makes buf[pos] readable; false at the end of the data. A read error ends
+// the run.
 bool fill(Channel& c) {
   if (c.pos < c.len) return true;
   if (c.endOfData || c.fd < 0) return false;
@@ -217,13 +264,11 @@ bool fill(Channel& c) {
     ssize_t n = ::read(c.fd, c.buf.get(), kReadBufferBytes);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      // The file went bad under us: say so, and take it as the end of its text.
+      // The file went bad under us: the job cannot be complete.
       const int error = errno;
-      reportFileFault(
-          "Error " + std::to_string(dosErrorFromErrno(error)) + " reading file " + c.name,
-          std::string(" (") + std::strerror(error) + ")", true);
+      failRead(c, dosErrorFromErrno(error), std::string(" (") + std::strerror(error) + ")");
     }
-    if (n <= 0) {
+    if (n == 0) {
       c.endOfData = true;
       c.pos = c.len = 0;
       return false;
@@ -243,59 +288,135 @@ void attach(Channel& c, int fd, const std::string& name, const struct stat& st, 
   c.inode = st.st_ino;
 }
 
+bool sameFile(dev_t device, ino_t inode, const struct stat& st) {
+  return device == st.st_dev && inode == st.st_ino;
+}
+
+// Whether st is the file an output writes, or the file it is to replace.
+bool isOutputFile(const Channel& c, const struct stat& st) {
+  if (c.fd < 0 || !c.output) return false;
+  return sameFile(c.device, c.inode, st) ||
+         (c.targetExists && sameFile(c.targetDevice, c.targetInode, st));
+}
+
+// Whether the switch lets the output on channel out share the file of the
+// input on channel in.
+bool mayShare(int out, int in) {
+  return channelSwitches.outputMayReplaceSource && out == kOutputChannel && in == kSourceChannel;
+}
+
+// An output written beside its target and renamed over it when complete.
+int openReplaced(Channel& c, const std::string& name, const std::string& path) {
+  const std::string target = followLinks(path);
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return dosErrorFromErrno(errno);
+  std::string temp;
+  int fd = openTemporary(channelNumber(c), target, exists ? &old : nullptr, temp);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(c, fd, name, st, true);
+  c.replaces = true;
+  c.targetPath = target;
+  c.tempPath = temp;
+  c.targetExists = exists;
+  if (exists) {
+    c.targetDevice = old.st_dev;
+    c.targetInode = old.st_ino;
+  }
+  return 0;
+}
+
+// Whether the open file fd is a warnings log: empty, or beginning with the
+// log's first-line text. A device or FIFO counts as one.
+bool holdsLog(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  const size_t size = std::strlen(kWarningsLogStart);
+  std::string start(size, '\0');
+  ssize_t n = ::pread(fd, start.data(), size, 0);
+  return n == static_cast<ssize_t>(size) && start == kWarningsLogStart;
+}
+
+// Opens path as the warnings log without emptying it (creating it when
+// missing): 0 with fd set, or the DOS error number (58: a file that is no
+// log).
+int openLogFile(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !holdsLog(fd, st)) {
+    ::close(fd);
+    fd = -1;
+    return kErrFileExists;
+  }
+  return 0;
+}
+
+// The warnings log: emptied at once (when it is one) and written in place.
+int openLog(Channel& c, const std::string& name, const std::string& path) {
+  int fd = -1;
+  if (int error = openLogFile(path, fd); error != 0) return error;
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return dosErrorFromErrno(error);
+  }
+  attach(c, fd, name, st, true);
+  return 0;
+}
+
+// A device, FIFO or socket: written where it is, as it cannot be replaced.
+int openInPlace(Channel& c, const std::string& name, const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(c, fd, name, st, true);
+  return 0;
+}
+
+// The last of a complete output: the rest of its buffer written, the file
+// closed and, for a replaced output, renamed over its target.
+void completeOutput(Channel& c) {
+  if (c.outUsed > 0) writeOut(c);
+  const int fd = c.fd;
+  c.fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
+  if (c.replaces) {
+    if (int error = replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath); error != 0)
+      failWrite(c, error);
+    c.replaces = false;
+  }
+  c = Channel{};
+}
+
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
   if (c.buf) beforeInputMoves();  // views into its lines are copied first
-  if (c.output && !c.failed && c.outUsed > 0) {
-    // Keep the channel closable even if this last write fails.
-    int fd = c.fd;
-    try {
-      writeOut(c);
-    } catch (...) {
-      ::close(fd);
-      c = Channel{};
-      throw;
-    }
+  if (c.output) {
+    completeOutput(c);
+    return;
   }
   ::close(c.fd);
   c = Channel{};
 }
 
-// The path on disk for a name as the program holds it: "\" becomes "/", and
-// each part that does not exist as written is matched without regard to
-// case (exact match first, then the first in sorted order).
-std::string resolveName(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::string done;  // the part resolved so far, with its trailing "/"
-  size_t i = 0;
-  if (!path.empty() && path[0] == '/') {
-    done = "/";
-    i = 1;
-  }
-  while (i <= path.size()) {
-    size_t slash = path.find('/', i);
-    std::string part = path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
-    if (!part.empty() && part != "." && part != "..") {
-      std::string exact = done + part;
-      struct stat st;
-      if (lstat(exact.c_str(), &st) != 0) {
-        std::string other = matchInDirectory(done, part);
-        if (!other.empty()) part = other;
-      }
-    }
-    done += part;
-    if (slash == std::string::npos) break;
-    done += '/';
-    i = slash + 1;
-  }
-  return done;
-}
-
 }  // namespace
 
-void reportOpenError(int error, const std::string& name) {
-  reportFileFault("Error " + std::to_string(error) + " opening file " + name, "", false);
+ChannelSwitches channelSwitches;
+
+void reportRunFault(const std::string& message) {
+  reportFileFault(message, "", true);
+}
+
+void reportOpenError(int error, const std::string& name, std::string_view consequence) {
+  reportFileFault(
+      "Error " + std::to_string(error) + " opening file " + name + std::string(consequence), "",
+      false);
 }
 
 int dosErrorFromErrno(int error) {
@@ -340,6 +461,13 @@ int openInput(int n, const std::string& name) {
     ::close(fd);
     return kErrPathFileAccess;
   }
+  // A job never reads what it is writing.
+  for (int k = 1; k <= kChannelCount; ++k) {
+    if (isOutputFile(channels.channel[k], st) && !mayShare(k, n)) {
+      ::close(fd);
+      return kErrFileAlreadyOpen;
+    }
+  }
   attach(*c, fd, name, st, false);
   return 0;
 }
@@ -351,20 +479,20 @@ int openOutput(int n, const std::string& name) {
   if (name.empty() || hasNul(name)) return kErrBadFileName;
   std::string path = resolveName(name);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists) {
     if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
-    // Never empty a file that is open on a channel: an input stays whole.
+    // Never write a file that is open on a channel: an input stays whole.
     for (int k = 1; k <= kChannelCount; ++k) {
       const Channel& other = channels.channel[k];
-      if (other.fd >= 0 && other.device == st.st_dev && other.inode == st.st_ino)
+      if (other.fd >= 0 && sameFile(other.device, other.inode, st) && !mayShare(n, k))
         return kErrFileAlreadyOpen;
+      if (isOutputFile(other, st)) return kErrFileAlreadyOpen;
     }
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  if (fstat(fd, &st) != 0) st = {};
-  attach(*c, fd, name, st, true);
-  return 0;
+  if (n == kWarningsChannel) return openLog(*c, name, path);
+  if (exists && !S_ISREG(st.st_mode)) return openInPlace(*c, name, path);
+  return openReplaced(*c, name, path);
 }
 
 bool atEndOfFile(int n) {
@@ -413,8 +541,12 @@ namespace {
     // store across refills (a line longer than the buffer too).
     beforeInputMoves();
     // A store that held a very long line gives its memory back.
-    if (c.lineStore.capacity() > kKeptLineStoreBytes) std::string().swap(c.lineStore);
-    c.lineStore.assign(p, static_cast<size_t>(limit - p));
+    if (c.lineStore.capacity() > kKeptLineCapacity) {
+      std::string().swap(c.lineStore);
+    } else {
+      c.lineStore.clear();
+    }
+    appendToLine(c, c.lineStore, p, static_cast<size_t>(limit - p));
     for (;;) {
       c.pos = c.len;
       if (!fill(c)) {
@@ -424,7 +556,7 @@ namespace {
       p = c.buf.get() + c.pos;
       end = c.buf.get() + c.len;
       limit = findLineEnd(c, p, end, marked);
-      c.lineStore.append(p, static_cast<size_t>(limit - p));
+      appendToLine(c, c.lineStore, p, static_cast<size_t>(limit - p));
       if (limit != end) break;
     }
     line = c.lineStore;
@@ -479,11 +611,18 @@ bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
 }
 
 bool readLine(int n, std::string& text) {
-  std::string_view line;  // empty at the end of the text
+  // A string that held a very long line gives its memory back, so memory
+  // follows the line in hand, not the longest line ever read.
+  if (text.capacity() > kKeptLineCapacity) {
+    std::string().swap(text);
+  } else {
+    text.clear();
+  }
+  std::string_view line;
   bool marked = false;
-  const bool got = takeLine(n, line, -1, marked);
-  text.assign(line);
-  return got;
+  if (!takeLine(n, line, -1, marked)) return false;
+  appendToLine(*channelAt(n), text, line.data(), line.size());
+  return true;
 }
 
 void addInputMoveHook(void (*hook)()) {
@@ -496,7 +635,7 @@ void addInputMoveHook(void (*hook)()) {
 
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
-  if (!c || c->fd < 0 || !c->output || c->failed) return;
+  if (!c || c->fd < 0 || !c->output) return;
   const size_t size = text.size() + 2;
   if (!c->out) c->out = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
   if (c->outUsed + size > kWriteBufferBytes) {
@@ -517,7 +656,7 @@ void writeLine(int n, std::string_view text) {
 
 void writeLines(int n, const std::string_view* lines, int count) {
   Channel* c = channelAt(n);
-  if (!c || c->fd < 0 || !c->output || c->failed) return;
+  if (!c || c->fd < 0 || !c->output) return;
   if (!c->out) c->out = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
   for (int i = 0; i < count; ++i) {
     const std::string_view text = lines[i];
@@ -536,11 +675,28 @@ void writeLines(int n, const std::string_view* lines, int count) {
 
 void flushChannel(int n) {
   Channel* c = channelAt(n);
-  if (c && c->fd >= 0 && c->output && !c->failed) writeOut(*c);
+  if (c && c->fd >= 0 && c->output) writeOut(*c);
 }
 
 void closeChannel(int n) {
   if (Channel* c = channelAt(n)) closeOne(*c);
+}
+
+void discardChannel(int n) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0) return;
+  if (c->output && !c->replaces && c->outUsed > 0) {
+    // The log keeps what it was given; a failure here is no news.
+    const size_t used = c->outUsed;
+    c->outUsed = 0;
+    for (size_t done = 0; done < used;) {
+      ssize_t k = ::write(c->fd, c->out.get() + done, used - done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) break;
+      done += static_cast<size_t>(k);
+    }
+  }
+  dropChannel(*c);
 }
 
 void closeAllChannels() {
@@ -551,6 +707,10 @@ void closeAllChannels() {
       // Already reported; the others are still closed.
     }
   }
+}
+
+void discardAllChannels() {
+  for (int n = 1; n <= kChannelCount; ++n) discardChannel(n);
 }
 
 bool channelOpen(int n) {
@@ -573,10 +733,10 @@ const std::string& channelName(int n) {
 
 int probeOutput(const std::string& name) {
   if (name.empty() || hasNul(name)) return kErrBadFileName;
-  int fd = ::open(resolveName(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  ::close(fd);
-  return 0;
+  int fd = -1;
+  const int error = openLogFile(resolveName(name), fd);
+  if (fd >= 0) ::close(fd);
+  return error;
 }
 
 bool fileExists(const std::string& name) {
@@ -605,9 +765,7 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
 
 void resetChannels() {
   beforeInputMoves();
-  for (int n = 1; n <= kChannelCount; ++n) {
-    Channel& c = channels.channel[n];
-    if (c.fd >= 0) ::close(c.fd);
-    c = Channel{};
-  }
+  for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
+  keepDirectoryListings(false);
+  channelSwitches = ChannelSwitches{};
 }

@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "console/screen_layout.h"
 #include "textio/channels.h"
+#include "textio/file_names.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
@@ -64,6 +65,9 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
     editField(kJobMenuRow, kReplacementPromptColumn, kReplacementPrompt, kReplacementWidth, answer);
     if (answer.empty()) return false;
     name = answer;
+    // The user may have made or renamed files meanwhile: read the
+    // directories afresh (they are kept again from here on).
+    keepDirectoryListings(true);
     drawStatusLabels();
   }
 }

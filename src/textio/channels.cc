@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr size_t kReadBufferBytes = 256 * 1024;
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 26;
 // Longest line held; past it a line cannot be held (error 7), long before

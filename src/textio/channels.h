@@ -18,6 +18,9 @@ inline constexpr int kWarningsChannel = 4;
 inline constexpr int kIncludeChannel = 5;
 inline constexpr int kChannelCount = 5;
 
+// Bytes an input channel reads at a time; a line may end in a later read.
+inline constexpr size_t kReadBufferBytes = 256 * 1024;
+
 // DOS error numbers used in "Error N opening file NAME" and "Error N
 // reading file NAME".
 inline constexpr int kErrOutOfMemory = 7;

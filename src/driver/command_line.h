@@ -9,5 +9,7 @@
 void parseCommandLine(const std::vector<std::string>& arguments);
 // The usage block at the cursor.
 void showUsage();
+// The usage block as text, each line ended by "\n".
+std::string usageText();
 // Beep, the centred message with "  Aborting.", the usage; ends with status 2.
 [[noreturn]] void abortRun(const std::string& message);

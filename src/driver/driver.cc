@@ -14,6 +14,8 @@
 #include "console/terminal.h"
 #include "driver/command_line.h"
 #include "driver/title_screen.h"
+#include "driver/unix_command_line.h"
+#include "driver/unix_form.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
@@ -21,6 +23,7 @@
 #include "linemerge/line_number_merge.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
+#include "textio/error_output.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
@@ -31,12 +34,6 @@ namespace {
 // The line arrays hold 16-bit indices at most; below 1 no line could be
 // moved, so the capacity is raised to 1.
 constexpr int64_t kMaxCapacity = 32767;
-
-struct Job {
-  char letter;
-  void (*run)();
-  bool writesHeader;
-};
 
 // The position of the letter in "CFLMQ" selects the job.
 constexpr Job kJobs[] = {
@@ -52,6 +49,15 @@ struct DriverState {
 
 DriverState driverState;
 
+}  // namespace
+
+const Job* jobFor(const std::string& letter) {
+  for (const Job& job : kJobs) {
+    if (letter.size() == 1 && letter[0] == job.letter) return &job;
+  }
+  return nullptr;
+}
+
 void sizeLineArrays() {
   int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
   capacity = std::clamp<int64_t>(capacity, 1, kMaxCapacity);
@@ -59,6 +65,8 @@ void sizeLineArrays() {
   run.sourceLines.assign(static_cast<size_t>(capacity) + 1, std::string());
   readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
 }
+
+namespace {
 
 void openWarningsFile() {
   const std::string& name = settings.warningsFileName;
@@ -77,12 +85,22 @@ void startUp(const std::vector<std::string>& arguments) {
   if (!run.batchMode) mainMenu();
 }
 
-const Job* jobFor(const std::string& letter) {
-  for (const Job& job : kJobs) {
-    if (letter.size() == 1 && letter[0] == job.letter) return &job;
+}  // namespace
+
+void runJob(const Job& job) {
+  if (job.writesHeader) {
+    writeLine(kWarningsChannel, std::string("--[WARNINGS FOR FUNCTION ") + job.letter + "]--");
+    driverState.jobRan = true;
   }
-  return nullptr;
+  run.compareMode = job.letter == 'F';
+  fileSelection.openFailed = false;
+  job.run();
+  flushOutput();
+  closeChannel(kOutputChannel);
+  setColours(kNormalForeground, kNormalBackground);
 }
+
+namespace {
 
 // Runs jobs until Q; returns the exit status of the batch run.
 int mainLoop() {
@@ -90,15 +108,7 @@ int mainLoop() {
   while (run.menuChoice != "Q") {
     const Job* job = jobFor(run.menuChoice);
     if (!job) break;
-    if (job->writesHeader)
-      writeLine(kWarningsChannel, "--[WARNINGS FOR FUNCTION " + run.menuChoice + "]--");
-    run.compareMode = run.menuChoice == "F";
-    if (job->writesHeader) driverState.jobRan = true;
-    fileSelection.openFailed = false;
-    job->run();
-    flushOutput();
-    closeChannel(kOutputChannel);
-    setColours(kNormalForeground, kNormalBackground);
+    runJob(*job);
     run.menuChoice = "Q";
     if (run.batchMode) {
       for (int i = 0; i < 3; ++i) beep();
@@ -125,10 +135,6 @@ void printStatusRow() {
   writeStdout(row + "\n");
 }
 
-bool isHelpWord(const std::string& word) {
-  return word == "/?" || word == "-h" || word == "--help";
-}
-
 }  // namespace
 
 void mainMenu() {
@@ -139,15 +145,12 @@ void mainMenu() {
 }
 
 int runProgram(const std::vector<std::string>& arguments) {
+  if (isUnixForm(arguments)) return runUnixForm(arguments);
   startTerminal();
   int status = 0;
   try {
-    if (arguments.size() == 1 && isHelpWord(arguments[0])) {
+    if (arguments.size() == 1 && arguments[0] == "/?") {
       showUsage();
-      return 0;
-    }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-      printLine(kTitleLine);
       return 0;
     }
     startUp(arguments);
@@ -177,6 +180,8 @@ void resetAllState() {
   resetMetaState();
   resetCommandReader();
   resetSourceCursor();
+  resetFileCompare();
+  errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};
   clockState = ClockState{};
   driverState = DriverState{};

@@ -13,6 +13,8 @@
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
 
+FileCompareState fileCompare;
+
 namespace {
 
 // Documentation lines of NEW are ordinary lines while the job runs, however
@@ -47,6 +49,7 @@ bool checkBlockOverflow(int sourceLineCount, int capacity) {
     return false;
   }
   writeWarning(line, "Logical line exceeds maximum physical lines.  Reconfigure");
+  ++fileCompare.differences;  // not compared: it may differ
   return true;
 }
 
@@ -84,6 +87,7 @@ void compareLogicalLine(int capacity) {
 
   int firstDifferentLine = 1;
   if (!compareBlocks(sourceLineCount, firstDifferentLine)) return;
+  ++fileCompare.differences;
   writeComposed(replacingLine());
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(readers.mergeLines[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
@@ -108,8 +112,13 @@ void restoreDocLine(std::string& text) {
   text.replace(start, std::min(marker.size(), text.size() - start), settings.docChar);
 }
 
+void resetFileCompare() {
+  fileCompare = FileCompareState{};
+}
+
 void runFileCompare() {
   MetacommandsOff metacommandsOff;
+  fileCompare.differences = 0;
   setFileFormTexts(true);
   fileSelection.jobTitle = "COMPARING FILES - Generating Merge";
   selectFiles();
@@ -123,6 +132,7 @@ void runFileCompare() {
   nextSourceLine();
   while (readers.sourceLineNo < kEndLineNumber || readers.mergeLineNo < kEndLineNumber) {
     if (readers.mergeLineNo < readers.sourceLineNo) {
+      ++fileCompare.differences;
       writeComposed(insertingLine());
       while (readers.mergeLineNo < readers.sourceLineNo) {
         writeCopied(readers.mergeText);
@@ -130,6 +140,7 @@ void runFileCompare() {
       }
     }
     if (readers.sourceLineNo < readers.mergeLineNo) {
+      ++fileCompare.differences;
       writeComposed(deletingLine());
       while (readers.sourceLineNo < readers.mergeLineNo) {
         const double lineNo = readers.sourceLineNo;

@@ -3,6 +3,16 @@
 
 #include <string>
 
+// What the last file compare found.
+struct FileCompareState {
+  // Change sections written, and logical lines too long to compare: 0 only
+  // when OLD and NEW are the same line for line number.
+  int64_t differences = 0;
+};
+
+extern FileCompareState fileCompare;
+
 void runFileCompare();
+void resetFileCompare();
 // A remark made from a documentation line back into one (comments preserved).
 void restoreDocLine(std::string& text);

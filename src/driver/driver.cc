@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config_file.h"
-#include "config/config_screen.h"
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "console/clock.h"
@@ -13,6 +12,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "driver/command_line.h"
+#include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
 #include "driver/unix_form.h"
@@ -20,7 +20,6 @@
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
 #include "linemerge/file_compare.h"
-#include "linemerge/line_number_merge.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
@@ -35,14 +34,6 @@ namespace {
 // moved, so the capacity is raised to 1.
 constexpr int64_t kMaxCapacity = 32767;
 
-// The position of the letter in "CFLMQ" selects the job.
-constexpr Job kJobs[] = {
-    {'C', runConfigureScreen, false},
-    {'F', runFileCompare, true},
-    {'L', runLineNumberMerge, true},
-    {'M', runGeneralMerge, true},
-};
-
 struct DriverState {
   bool jobRan = false;  // a job drew the status line this run
 };
@@ -50,13 +41,6 @@ struct DriverState {
 DriverState driverState;
 
 }  // namespace
-
-const Job* jobFor(const std::string& letter) {
-  for (const Job& job : kJobs) {
-    if (letter.size() == 1 && letter[0] == job.letter) return &job;
-  }
-  return nullptr;
-}
 
 void sizeLineArrays() {
   int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
@@ -88,11 +72,13 @@ void startUp(const std::vector<std::string>& arguments) {
 }  // namespace
 
 void runJob(const Job& job) {
-  if (job.writesHeader) {
+  // A job with files writes its header and draws the status line.
+  const bool withFiles = job.title != nullptr;
+  if (withFiles) {
     writeLine(kWarningsChannel, std::string("--[WARNINGS FOR FUNCTION ") + job.letter + "]--");
     driverState.jobRan = true;
   }
-  run.compareMode = job.letter == 'F';
+  run.compareMode = job.compareMode;
   fileSelection.openFailed = false;
   job.run();
   flushOutput();
@@ -106,7 +92,7 @@ namespace {
 int mainLoop() {
   int status = 0;
   while (run.menuChoice != "Q") {
-    const Job* job = jobFor(run.menuChoice);
+    const Job* job = jobForLetter(run.menuChoice);
     if (!job) break;
     runJob(*job);
     run.menuChoice = "Q";
@@ -180,6 +166,7 @@ void resetAllState() {
   resetMetaState();
   resetCommandReader();
   resetSourceCursor();
+  resetMergeEngine();
   resetFileCompare();
   errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};

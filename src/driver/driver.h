@@ -4,21 +4,13 @@
 #include <string>
 #include <vector>
 
-// One job of the driver's table: its menu letter, the function that runs
-// it, and whether it writes a function header into the warnings file.
-struct Job {
-  char letter;
-  void (*run)();
-  bool writesHeader;
-};
+#include "textio/file_selection.h"
 
 // Runs the whole program on these arguments; returns the exit status. The
 // Unix form (the first argument begins with "-") goes to runUnixForm.
 int runProgram(const std::vector<std::string>& arguments);
 // Asks the main menu on row 21; updates run.menuChoice.
 void mainMenu();
-// The job of a menu letter; nullptr for "Q" or a letter without a job.
-const Job* jobFor(const std::string& letter);
 // One job with the driver's bracket: the function header, compareMode, the
 // job, then the flush and close of channel 3 and the normal colours.
 void runJob(const Job& job);

@@ -6,17 +6,20 @@
 
 #include "console/command_options.h"
 #include "driver/command_line.h"
+#include "genmerge/merge_engine.h"
+#include "linemerge/file_compare.h"
+#include "linemerge/line_number_merge.h"
 
 namespace {
 
 // The jobs of the Unix form; each is selected by its option. A new job is a
-// row here (and, when it is new to the program, a row of the driver's job
-// table for its letter).
+// row here (and, when it is new to the program, its Job row in its folder).
 constexpr UnixJob kUnixJobs[] = {
-    {"compare", 'F', 2, "OLD NEW", false, false,
+    {"compare", &kFileCompareJob, 2, "OLD NEW", false, false,
      "write the line-number merge file that turns OLD into NEW"},
-    {"apply", 'L', 2, "SOURCE MERGE", true, true, "apply a line-number merge file to SOURCE"},
-    {"edit", 'M', 2, "SOURCE COMMANDS", true, false,
+    {"apply", &kLineNumberMergeJob, 2, "SOURCE MERGE", true, true,
+     "apply a line-number merge file to SOURCE"},
+    {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
      "apply a general merge file of INSERT and BLOCK commands to SOURCE"},
 };
 constexpr size_t kUnixJobCount = sizeof kUnixJobs / sizeof kUnixJobs[0];

@@ -4,8 +4,8 @@
 // and the hint on standard error with status 2.
 //
 // A new job is one row of kUnixJobs in unix_command_line.cc: its option
-// (which selects it), the driver's job letter that runs it, its operands and
-// what it allows. A new option is one row of kOptionRows there, with the
+// (which selects it), its row of the job table, its operands and what it
+// allows. A new option is one row of kOptionRows there, with the
 // small function that takes its argument into UnixRequest.
 #pragma once
 
@@ -14,12 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "textio/file_selection.h"
+
 enum class EolChoice { Keep, Lf, CrLf };
 
 // One job of the Unix form.
 struct UnixJob {
   const char* option;        // "apply" for --apply
-  char letter;               // the driver's job that runs it
+  const Job* job;            // the row of the job table that runs it
   int operandCount;          // names that follow, in this order:
   const char* operandNames;  // "SOURCE MERGE", for messages and --help
   bool editsSource;          // -i may replace its first operand

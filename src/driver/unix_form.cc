@@ -36,7 +36,7 @@ void takeRequest(const UnixRequest& request) {
   // A dry run writes no file, so its warnings go to standard error too.
   writer.warningsToStandardError = request.warningsName.empty() || request.dryRun;
 
-  run.menuChoice = std::string(1, request.job->letter);
+  run.menuChoice = std::string(1, request.job->job->letter);
   run.batchMode = true;
   run.removeComments = request.removeComments;
   run.sampleLimit = request.sampleLimit;
@@ -103,7 +103,7 @@ int runRequest(const UnixRequest& request) {
   if (!readSettings(request) || !openWarnings(request)) return kUnixTrouble;
   sizeLineArrays();
   for (const auto& [name, value] : request.defines) presetMetavariable(name, value);
-  runJob(*jobFor(run.menuChoice));
+  runJob(*request.job->job);
   closeChannel(kWarningsChannel);
   return finishedJob(request);
 }

@@ -116,14 +116,11 @@ void resetFileCompare() {
   fileCompare = FileCompareState{};
 }
 
-void runFileCompare() {
-  MetacommandsOff metacommandsOff;
-  fileCompare.differences = 0;
-  setFileFormTexts(true);
-  fileSelection.jobTitle = "COMPARING FILES - Generating Merge";
-  selectFiles();
-  if (fileSelection.fileMenuChoice == "Q") return;
+namespace {
 
+// The walk over OLD and NEW by line number, once they are open.
+void compareFiles() {
+  MetacommandsOff metacommandsOff;
   const int capacity = lineCapacity();
   writeMergeHeader();
   readers.mergeLineNo = 0;
@@ -152,6 +149,15 @@ void runFileCompare() {
       compareLogicalLine(capacity);
     }
   }
-  closeChannel(kSourceChannel);
-  closeChannel(kMergeChannel);
+}
+
+}  // namespace
+
+const Job kFileCompareJob = {
+    'F', "/F", "COMPARING FILES - Generating Merge", kCompareFormTexts, true, runFileCompare,
+};
+
+void runFileCompare() {
+  fileCompare.differences = 0;
+  runWithFiles(kFileCompareJob, compareFiles);
 }

@@ -1,7 +1,13 @@
 // Job F: writes the line-number merge file that turns OLD into NEW.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "textio/file_selection.h"
+
+// Job F's row of the job table: letter F, option /F, the compare file form.
+extern const Job kFileCompareJob;
 
 // What the last file compare found.
 struct FileCompareState {

@@ -42,17 +42,9 @@ const char kMetaLabel[] = "LAST Metacommand: ";
 // end-block phrase.
 const std::string kMatchesNoWord = " ";
 
-// Set by skipBlock when it ran to the end of the file without meeting a line
-// that ends the skip; preserveComment then drops the last line read.
-bool skipRanOff = false;
-
 // Word i of the line being processed; the empty text past the last word.
 const std::string& word(int i) {
-  static const std::string empty;
-  if (i < 1 || i > meta.metaWordCount || i >= static_cast<int>(meta.metaWords.size())) {
-    return empty;
-  }
-  return meta.metaWords[i];
+  return wordAt(meta.metaWords, i);
 }
 
 void splitMetaWords(const std::string& text) {
@@ -190,7 +182,7 @@ Step doCommand(int k) {
 }  // namespace
 
 bool processMetacommand() {
-  skipRanOff = false;
+  meta.skipRanOff = false;
   if (readers.firstWord != settings.metaPrefix) return false;
   upperCaseInPlace(readers.mergeText);
   splitMetaWords(readers.mergeText);
@@ -204,7 +196,7 @@ bool processMetacommand() {
 }
 
 void skipBlock() {
-  skipRanOff = false;
+  meta.skipRanOff = false;
   if (atEndOfFile(readers.mergeChannel)) return;
   // The line read is upper-cased, so the prefix and the phrase are compared
   // upper-cased too: a letter as docChar or a phrase set in lower case still
@@ -226,7 +218,7 @@ void skipBlock() {
     }
     if (atEndOfFile(readers.mergeChannel)) {
       warn("BLOCK IF-THEN-ELSE with no END IF");
-      skipRanOff = true;
+      meta.skipRanOff = true;
       break;
     }
   }
@@ -236,8 +228,8 @@ void skipBlock() {
 }
 
 bool preserveComment() {
-  if (skipRanOff) {
-    skipRanOff = false;
+  if (meta.skipRanOff) {
+    meta.skipRanOff = false;
     return false;
   }
   if (!settings.preserveComments) return false;
@@ -284,5 +276,4 @@ void presetMetavariable(const std::string& name, const std::string& value) {
 
 void resetMetaState() {
   meta = MetaState{};
-  skipRanOff = false;
 }

@@ -46,28 +46,6 @@ std::string wordOr(const std::vector<std::string>& words, int index, const char*
 
 }  // namespace
 
-namespace {
-
-const char* const kUsageLines[] = {
-    "",
-    "Apply a  merge:  TESK[/B/L/M/RC]  {source} {merges} {new file} {warn file}",
-    "Create a merge:  TESK[/F/B/RC]  {old version} {new vers} {merges} {warn file}",
-    "Options: B=run batch  F=file compare  L=line# merge  M=merge RC=remove comments",
-    "",
-};
-
-}  // namespace
-
-void showUsage() {
-  for (const char* line : kUsageLines) printLine(line);
-}
-
-std::string usageText() {
-  std::string text;
-  for (const char* line : kUsageLines) text += std::string(line) + "\n";
-  return text;
-}
-
 void abortRun(const std::string& message) {
   beep();
   const int n = static_cast<int>(message.size());

@@ -2,11 +2,12 @@
 // pause that a key cuts short.
 #include "driver/title_screen.h"
 
+#include <string>
+
 #include "console/clock.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "driver/command_line.h"
 
 namespace {
 
@@ -33,7 +34,25 @@ constexpr NoticeLine kNotice[] = {
     {14, 10, "Reports of problems and ideas for improvements are welcome."},
 };
 
+const char* const kUsageLines[] = {
+    "",
+    "Apply a  merge:  TESK[/B/L/M/RC]  {source} {merges} {new file} {warn file}",
+    "Create a merge:  TESK[/F/B/RC]  {old version} {new vers} {merges} {warn file}",
+    "Options: B=run batch  F=file compare  L=line# merge  M=merge RC=remove comments",
+    "",
+};
+
 }  // namespace
+
+void showUsage() {
+  for (const char* line : kUsageLines) printLine(line);
+}
+
+std::string usageText() {
+  std::string text;
+  for (const char* line : kUsageLines) text += std::string(line) + "\n";
+  return text;
+}
 
 void showTitleScreen() {
   clearScreen();

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/command_options.h"
-#include "driver/command_line.h"
+#include "driver/title_screen.h"
 #include "genmerge/merge_engine.h"
 #include "linemerge/file_compare.h"
 #include "linemerge/line_number_merge.h"

@@ -1,5 +1,7 @@
 #include "textio/line_readers.h"
 
+#include <algorithm>
+
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
@@ -136,6 +138,15 @@ void appendMergeLine() {
   if (static_cast<size_t>(readers.mergeLineCount) >= readers.mergeLines.size())
     readers.mergeLines.resize(static_cast<size_t>(readers.mergeLineCount) + 1);
   readers.mergeLines[static_cast<size_t>(readers.mergeLineCount)] = readers.mergeText;
+}
+
+void startLineArray(std::vector<std::string>& lines, int& count) {
+  constexpr size_t kKeptCapacity = 64 * 1024;
+  const size_t used = std::min(static_cast<size_t>(std::max(count, 0)) + 1, lines.size());
+  for (size_t i = 1; i < used; ++i) {
+    if (lines[i].capacity() > kKeptCapacity) std::string().swap(lines[i]);
+  }
+  count = 0;
 }
 
 void resetLineReaders() {

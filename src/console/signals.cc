@@ -22,6 +22,7 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSY
 struct SignalState {
   bool installed = false;
   void (*volatile cleanup)() = nullptr;
+  volatile sig_atomic_t continued = 0;  // SIGCONT came since the last stop
 };
 
 SignalState signalState;
@@ -63,15 +64,20 @@ void onStop(int) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
+  signalState.continued = 0;
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
-  // Continued: SIGCONT's handler has put the terminal back.
+  // Continued, and SIGCONT's handler has put the terminal back. In an
+  // orphaned process group (no shell to continue it) the stop is
+  // discarded: the program goes on, so the terminal comes back at once.
+  if (!signalState.continued) resumeTerminalInHandler();
   setHandler(SIGTSTP, onStop, SA_RESTART);
   errno = savedErrno;
 }
 
 void onContinue(int) {
   const int savedErrno = errno;
+  signalState.continued = 1;
   resumeTerminalInHandler();
   errno = savedErrno;
 }

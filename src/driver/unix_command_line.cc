@@ -15,9 +15,11 @@ namespace {
 // The jobs of the Unix form; each is selected by its option. A new job is a
 // row here (and, when it is new to the program, its Job row in its folder).
 constexpr UnixJob kUnixJobs[] = {
-    {"compare", &kFileCompareJob, 2, "OLD NEW", -1, false, "merge file turning OLD into NEW"},
-    {"apply", &kLineNumberMergeJob, 2, "SOURCE MERGE", 0, true, "apply a line-number merge file"},
-    {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", 0, false, "apply INSERT and BLOCK commands"},
+    {"compare", &kFileCompareJob, 2, "OLD NEW", false, false, "merge file turning OLD into NEW"},
+    {"apply", &kLineNumberMergeJob, 2, "SOURCE MERGE", true, true,
+     "apply a line-number merge file"},
+    {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
+     "apply INSERT and BLOCK commands"},
 };
 constexpr size_t kUnixJobCount = sizeof kUnixJobs / sizeof kUnixJobs[0];
 
@@ -233,12 +235,12 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
   if (request.configGiven && request.configName == "-") ++standardInputs;
   if (standardInputs > 1) {
     error = "standard input ('-') can be named only once";
-  } else if (request.inPlace && job.replacedOperand < 0) {
+  } else if (request.inPlace && !job.editsSource) {
     error = "--in-place does not go with " + jobOption;
   } else if (request.inPlace && request.outputGiven) {
     error = "--in-place and --output cannot be given together";
-  } else if (request.inPlace && inPlaceName(request) == "-") {
-    error = "--in-place needs a file to replace, not standard input";
+  } else if (request.inPlace && request.operands[0] == "-") {
+    error = "--in-place needs a SOURCE file, not standard input";
   } else if (!request.defines.empty() && !job.takesDefines) {
     error = "-D does not go with " + jobOption;
   } else if (request.warningsName == "-" && !request.inPlace &&
@@ -256,13 +258,6 @@ std::string padded(std::string text, size_t width) {
 }
 
 }  // namespace
-
-const std::string& inPlaceName(const UnixRequest& request) {
-  static const std::string none;
-  if (!request.inPlace || request.job == nullptr || request.job->replacedOperand < 0) return none;
-  const size_t index = static_cast<size_t>(request.job->replacedOperand);
-  return index < request.operands.size() ? request.operands[index] : none;
-}
 
 bool isUnixForm(const std::vector<std::string>& arguments) {
   return !arguments.empty() && !arguments[0].empty() && arguments[0][0] == '-';

@@ -24,7 +24,7 @@ struct UnixJob {
   const Job* job;            // the row of the job table that runs it
   int operandCount;          // names that follow, in this order:
   const char* operandNames;  // "SOURCE MERGE", for messages and --help
-  int replacedOperand;       // the operand -i replaces (0: the first); -1: no -i
+  bool editsSource;          // -i may replace its first operand
   bool takesDefines;         // -D presets metavariables of its merge file
   const char* summary;       // one line of --help
 };
@@ -56,8 +56,6 @@ bool isUnixForm(const std::vector<std::string>& arguments);
 // "tesk: ") in error on any misuse.
 bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest& request,
                           std::string& error);
-// The operand of the request that -i replaces ("" without -i).
-const std::string& inPlaceName(const UnixRequest& request);
 // The --help text: the DOS usage block, then the Unix form.
 std::string unixHelpText();
 // The line written after every misuse, below the message.

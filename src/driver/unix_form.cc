@@ -40,17 +40,16 @@ void takeRequest(const UnixRequest& request) {
   run.batchMode = true;
   run.removeComments = request.removeComments;
   run.sampleLimit = request.sampleLimit;
-  // The first two operands are the job's files on channels 1 and 2.
   run.sourceFileName = request.operands[0];
   run.changesFileName = request.operands[1];
   run.outputFileName = request.outputGiven ? request.outputName : "-";
   if (request.inPlace) {
     // The output replaces SOURCE: written beside it, renamed over it at
     // the end of the job, the old one kept as SOURCE + SUFFIX when asked.
-    run.outputFileName = inPlaceName(request);
+    run.outputFileName = request.operands[0];
     channelSwitches.outputMayReplaceSource = true;
     if (!request.backupSuffix.empty())
-      channelSwitches.outputBackupName = run.outputFileName + request.backupSuffix;
+      channelSwitches.outputBackupName = request.operands[0] + request.backupSuffix;
   }
   run.configFileName = request.configName;
   settings.warningsFileName = request.warningsName;

@@ -88,7 +88,7 @@ TEST(UnixCommandLine, Misuse) {
       {{"--apply", "a", "-", "--config=-"}, "standard input ('-') can be named only once"},
       {{"--compare", "-i", "a", "b"}, "--in-place does not go with --compare"},
       {{"--apply", "-i", "-o", "x", "a", "b"}, "--in-place and --output cannot be given together"},
-      {{"--apply", "-i", "-", "b"}, "--in-place needs a file to replace, not standard input"},
+      {{"--apply", "-i", "-", "b"}, "--in-place needs a SOURCE file, not standard input"},
       {{"--edit", "-D", "A=1", "a", "b"}, "-D does not go with --edit"},
       {{"--apply", "-w", "-", "a", "b"},
        "the output and the warnings log cannot both go to standard output"},

@@ -30,9 +30,16 @@ SignalState signalState;
 // Room for the fault handlers to run on when the stack itself overflowed.
 alignas(16) char alternateStack[64 * 1024];
 
-bool ignoredAtEntry(int n) {
+using Handler = void (*)(int);
+
+Handler dispositionOf(int n) {
   struct sigaction current {};
-  return sigaction(n, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  if (sigaction(n, nullptr, &current) != 0) return SIG_DFL;
+  return current.sa_handler;
+}
+
+bool ignoredAtEntry(int n) {
+  return dispositionOf(n) == SIG_IGN;
 }
 
 void setHandler(int n, void (*handler)(int), int flags) {
@@ -98,12 +105,17 @@ void installStack() {
 void installSignalHandlers() {
   if (signalState.installed) return;
   signalState.installed = true;
-  installStack();
   for (int n : kEndingSignals) {
     if (!ignoredAtEntry(n)) setHandler(n, onEndingSignal, SA_RESETHAND);
   }
+  // A fault signal that already has a handler belongs to a runtime in the
+  // same process (a sanitizer, a fuzzer), whose report comes first.
+  bool faultHandled = false;
   for (int n : kFaultSignals) {
-    if (!ignoredAtEntry(n)) setHandler(n, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
+    if (dispositionOf(n) != SIG_DFL) continue;
+    if (!faultHandled) installStack();
+    faultHandled = true;
+    setHandler(n, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
   }
   if (!ignoredAtEntry(SIGTSTP)) setHandler(SIGTSTP, onStop, SA_RESTART);
   // poll() is never restarted: a key read waiting in it wakes up and

@@ -1,5 +1,6 @@
 #include "fuzz_util.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "driver/driver.h"
+#include "textio/error_output.h"
 
 namespace fuzz {
 
@@ -24,6 +26,20 @@ const std::string& scratch() {
     return std::string(tmpl);
   }();
   return dir;
+}
+
+// Standard input and output of the process on /dev/null, once: "-" in the
+// Unix form reads nothing and writes nowhere, and never waits.
+void quietStandardStreams() {
+  static const bool done = [] {
+    int fd = open("/dev/null", O_RDWR);
+    if (fd < 0) std::abort();
+    dup2(fd, 0);
+    dup2(fd, 1);
+    if (fd > 1) close(fd);
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace
@@ -58,11 +74,22 @@ int runTesk(const std::vector<std::string>& args,
   clockState.pinned = true;
   clockState.pinnedTime = 648000000;
   scriptKeys("");
-  std::string out;
+  quietStandardStreams();
+  std::string out, err;
   terminal.capture = &out;
+  errorOutput.capture = &err;
   int status = runProgram(args);
   terminal.capture = nullptr;
+  errorOutput.capture = nullptr;
   return status;
+}
+
+bool temporaryFilesLeft() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch(), ec)) {
+    if (entry.path().filename().string().rfind(".tesk-", 0) == 0) return true;
+  }
+  return false;
 }
 
 std::string readFile(const std::string& name) {

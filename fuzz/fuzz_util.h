@@ -1,5 +1,7 @@
 // Runs the real program in-process on files made from fuzz input: plain
-// mode, no keys (end of input), a pinned clock, a scratch directory.
+// mode, no keys (end of input), a pinned clock, a scratch directory;
+// standard input and output are /dev/null (for "-" in the Unix form), and
+// the lines for standard error are collected, not shown.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,9 @@ std::vector<std::string> splitParts(const uint8_t* data, size_t size, size_t max
 // program with these arguments and returns its exit status.
 int runTesk(const std::vector<std::string>& args,
             const std::vector<std::pair<std::string, std::string>>& files);
+// Whether a temporary output file (".tesk-*") is left in the scratch
+// directory.
+bool temporaryFilesLeft();
 // A file of the scratch directory ("" when missing).
 std::string readFile(const std::string& name);
 // Lines as the program reads them (CR LF, LF, CR; Ctrl-Z ends the text).

@@ -105,8 +105,10 @@ void installStack() {
 void installSignalHandlers() {
   if (signalState.installed) return;
   signalState.installed = true;
+  // One ignored at entry stays ignored (nohup); one that already has a
+  // handler belongs to a runtime in the same process (a fuzzer's timer).
   for (int n : kEndingSignals) {
-    if (!ignoredAtEntry(n)) setHandler(n, onEndingSignal, SA_RESETHAND);
+    if (dispositionOf(n) == SIG_DFL) setHandler(n, onEndingSignal, SA_RESETHAND);
   }
   // A fault signal that already has a handler belongs to a runtime in the
   // same process (a sanitizer, a fuzzer), whose report comes first.

@@ -35,6 +35,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/clock.h"
 #include "console/screen.h"
@@ -225,11 +226,18 @@ void openStandardDescriptors() {
   }
 }
 
+// A terminal that cannot take the escape sequences above: TERM unset,
+// empty or "dumb" (an editor's shell buffer, a serial console).
+bool dumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
 }  // namespace
 
-void startTerminal() {
+void startTerminal(bool plainOnly) {
   openStandardDescriptors();
-  terminal.terminalMode = isatty(terminal.outputFd) == 1;
+  terminal.terminalMode = !plainOnly && isatty(terminal.outputFd) == 1 && !dumbTerminal();
   if (!atExitInstalled) {
     atExitInstalled = true;
     std::atexit(restoreTerminal);

@@ -21,9 +21,12 @@ struct TerminalState {
 extern TerminalState terminal;
 
 // Opens /dev/null on standard descriptors 0 to 2 that are closed, so that
-// no file the program opens becomes one of them; decides the mode from
-// standard output; installs the signal handlers.
-void startTerminal();
+// no file the program opens becomes one of them; decides the mode; installs
+// the signal handlers. Terminal mode when standard output is a terminal and
+// TERM names one that takes ANSI sequences (set, not empty, not "dumb");
+// plain mode otherwise, and always with plainOnly (a run that never shows
+// the screen).
+void startTerminal(bool plainOnly = false);
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
 // As refreshTerminal, but at most about 30 times a second; cheap to call

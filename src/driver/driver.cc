@@ -17,11 +17,15 @@
 #include "driver/command_line.h"
 #include "driver/jobs.h"
 #include "driver/title_screen.h"
+#include "driver/unix_command_line.h"
+#include "driver/unix_form.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
+#include "linemerge/file_compare.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
+#include "textio/error_output.h"
 #include "textio/file_names.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
@@ -40,6 +44,8 @@ struct DriverState {
 
 DriverState driverState;
 
+}  // namespace
+
 void sizeLineArrays() {
   int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
   capacity = std::clamp<int64_t>(capacity, 1, kMaxCapacity);
@@ -47,6 +53,8 @@ void sizeLineArrays() {
   run.sourceLines.assign(static_cast<size_t>(capacity) + 1, std::string());
   readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
 }
+
+namespace {
 
 // A batch run cannot go on without its warnings file. An interactive one
 // does, so that the configuration screen can name another: its warnings
@@ -71,29 +79,38 @@ void startUp(const std::vector<std::string>& arguments) {
   if (!run.batchMode) mainMenu();
 }
 
+}  // namespace
+
+void runJob(const Job& job) {
+  // A job with files writes its header and draws the status line.
+  const bool withFiles = job.title != nullptr;
+  if (withFiles) {
+    writeLine(kWarningsChannel, std::string(kWarningsLogStart) + " " + job.letter + "]--");
+    driverState.jobRan = true;
+  }
+  run.compareMode = job.compareMode;
+  fileSelection.openFailed = false;
+  // Each directory read once a job; the next job sees them as they are then.
+  keepDirectoryListings(true);
+  job.run();
+  keepDirectoryListings(false);
+  flushOutput();
+  closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
+  // Every warning of a finished job is on disk: the log can be read while
+  // the menu waits, and a signal loses none of them.
+  flushChannel(kWarningsChannel);
+  setColours(kNormalForeground, kNormalBackground);
+}
+
+namespace {
+
 // Runs jobs until Q; returns the exit status of the batch run.
 int mainLoop() {
   int status = 0;
   while (run.menuChoice != "Q") {
     const Job* job = jobForLetter(run.menuChoice);
     if (!job) break;
-    // A job with files writes its header and draws the status line.
-    const bool withFiles = job->title != nullptr;
-    if (withFiles)
-      writeLine(kWarningsChannel, std::string(kWarningsLogStart) + " " + run.menuChoice + "]--");
-    run.compareMode = job->compareMode;
-    if (withFiles) driverState.jobRan = true;
-    fileSelection.openFailed = false;
-    // Each directory read once a job; the next job sees them as they are then.
-    keepDirectoryListings(true);
-    job->run();
-    keepDirectoryListings(false);
-    flushOutput();
-    closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
-    // Every warning of a finished job is on disk: the log can be read while
-    // the menu waits, and a signal loses none of them.
-    flushChannel(kWarningsChannel);
-    setColours(kNormalForeground, kNormalBackground);
+    runJob(*job);
     run.menuChoice = "Q";
     if (run.batchMode) {
       for (int i = 0; i < 3; ++i) beep();
@@ -120,10 +137,6 @@ void printStatusRow() {
   writeStdout(row + "\n");
 }
 
-bool isHelpWord(const std::string& word) {
-  return word == "/?" || word == "-h" || word == "--help";
-}
-
 }  // namespace
 
 void mainMenu() {
@@ -136,15 +149,12 @@ void mainMenu() {
 int runProgram(const std::vector<std::string>& arguments) {
   // A run ended by a signal leaves no temporary file behind.
   setSignalCleanup(removeTemporaryOutputs);
+  if (isUnixForm(arguments)) return runUnixForm(arguments);
   startTerminal();
   int status = 0;
   try {
-    if (arguments.size() == 1 && isHelpWord(arguments[0])) {
+    if (arguments.size() == 1 && arguments[0] == "/?") {
       showUsage();
-      return 0;
-    }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-      printLine(kTitleLine);
       return 0;
     }
     startUp(arguments);
@@ -189,6 +199,8 @@ void resetAllState() {
   resetCommandReader();
   resetSourceCursor();
   resetMergeEngine();
+  resetFileCompare();
+  errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};
   clockState = ClockState{};
   driverState = DriverState{};

@@ -15,6 +15,8 @@
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
 
+FileCompareState fileCompare;
+
 namespace {
 
 // Documentation lines of NEW are ordinary lines while the job runs, however
@@ -95,6 +97,7 @@ bool checkBlockOverflow(int sourceLineCount, int capacity) {
     return false;
   }
   writeWarning(line, "Logical line exceeds maximum physical lines.  Reconfigure");
+  ++fileCompare.differences;  // not compared: it may differ
   return true;
 }
 
@@ -121,6 +124,7 @@ void writeDifference(int sourceLines, int capacity) {
 
   int firstDifferentLine = 1;
   if (!compareBlocks(sourceLines, firstDifferentLine)) return;
+  ++fileCompare.differences;
   writeComposed(replacingLine());
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
@@ -177,6 +181,10 @@ void restoreDocLine(std::string& text) {
   text.replace(start, std::min(marker.size(), text.size() - start), settings.docChar);
 }
 
+void resetFileCompare() {
+  fileCompare = FileCompareState{};
+}
+
 namespace {
 
 // The walk over OLD and NEW by line number, once they are open.
@@ -190,6 +198,7 @@ void compareFiles() {
   nextSourceView();
   while (readers.sourceLineNo < kEndLineNumber || readers.mergeLineNo < kEndLineNumber) {
     if (readers.mergeLineNo < readers.sourceLineNo) {
+      ++fileCompare.differences;
       writeComposed(insertingLine());
       while (readers.mergeLineNo < readers.sourceLineNo) {
         writeCopied(readers.mergeLine);
@@ -197,6 +206,7 @@ void compareFiles() {
       }
     }
     if (readers.sourceLineNo < readers.mergeLineNo) {
+      ++fileCompare.differences;
       writeComposed(deletingLine());
       while (readers.sourceLineNo < readers.mergeLineNo) {
         const double lineNo = readers.sourceLineNo;
@@ -217,5 +227,6 @@ const Job kFileCompareJob = {
 };
 
 void runFileCompare() {
+  fileCompare.differences = 0;
   runWithFiles(kFileCompareJob, compareFiles);
 }

@@ -42,7 +42,9 @@ void insertPass(int capacity) {
   startLineArray(readers.mergeLines, readers.mergeLineCount);
   while (readers.mergeLineNo == lineNo && readers.mergeLineCount < capacity) {
     if (readers.loneLineNumber) {
-      writeWarning(std::string(readers.sourceLine), "Line number to be deleted not found.");
+      // The warning names the source line the merge stands at.
+      writeWarning(std::string(readers.sourceLine), "Line number to be deleted not found.",
+                   placeOfLastLine(kSourceChannel));
     } else {
       readers.mergeLines[++readers.mergeLineCount] = readers.mergeText;
     }

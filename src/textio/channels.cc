@@ -67,10 +67,18 @@ struct Channel {
   // Output side: out[0, outUsed) is written but not yet sent.
   std::unique_ptr<char[]> out;
   size_t outUsed = 0;
+  LineEnd lineEnd = LineEnd::CrLf;  // what writeLine puts after each line
+  bool discard = false;             // output to /dev/null for a dry run: never clashes
+  bool standardStream = false;      // standard input or output: never closed here
+  int64_t linesRead = 0;            // physical lines taken so far
+  std::string backupPath;           // a replaced output keeps its old target here
 };
 
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
+  bool namesAsGiven = false;
+  int openErrno = 0;     // errno of the last failed opening; 0 when none applied
+  int openConflict = 0;  // the channel that holds the file of the last error 55
 };
 
 Channels channels;
@@ -152,6 +160,12 @@ Channel* channelAt(int n) {
   return &channels.channel[n];
 }
 
+// A failed opening: remembers errno for openErrorText, returns the DOS number.
+int openFailure(int error) {
+  channels.openErrno = error;
+  return dosErrorFromErrno(error);
+}
+
 bool hasNul(const std::string& name) {
   return name.find('\0') != std::string::npos;
 }
@@ -200,7 +214,7 @@ void dropChannel(Channel& c) {
     } catch (const ProgramEnd&) {
     }
   }
-  if (c.fd >= 0) ::close(c.fd);
+  if (c.fd >= 0 && !c.standardStream) ::close(c.fd);
   if (c.replaces) removeTemporary(channelNumber(c), c.tempPath);
   c = Channel{};
 }
@@ -278,6 +292,46 @@ bool fill(Channel& c) {
   }
 }
 
+// Reads more input after what the buffer holds, without taking any of it:
+// the held bytes move to the front first. False at the end of the data, on
+// a read error (left for the reader to meet and report), or with the buffer
+// full.
+bool readMore(Channel& c) {
+  if (c.endOfData || c.fd < 0) return false;
+  if (!c.buf) c.buf = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
+  beforeInputMoves();
+  c.blockStart = kNoBlock;
+  if (c.pos > 0) {
+    std::memmove(c.buf.get(), c.buf.get() + c.pos, c.len - c.pos);
+    c.len -= c.pos;
+    c.pos = 0;
+  }
+  if (c.len == kReadBufferBytes) return false;
+  for (;;) {
+    ssize_t n = ::read(c.fd, c.buf.get() + c.len, kReadBufferBytes - c.len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      c.endOfData = true;
+      return false;
+    }
+    c.len += static_cast<size_t>(n);
+    return true;
+  }
+}
+
+std::string_view lineEndText(LineEnd end) {
+  switch (end) {
+    case LineEnd::Lf:
+      return "\n";
+    case LineEnd::Cr:
+      return "\r";
+    case LineEnd::CrLf:
+      break;
+  }
+  return "\r\n";
+}
+
 // Puts an open file on a channel; its buffer comes with the first use.
 void attach(Channel& c, int fd, const std::string& name, const struct stat& st, bool output) {
   c.fd = fd;
@@ -292,8 +346,11 @@ bool sameFile(dev_t device, ino_t inode, const struct stat& st) {
 }
 
 // Whether st is the file an output writes, or the file it is to replace.
+// A dry run's discarded output, and standard output when it is not a
+// regular file (a terminal, a pipe), are never the same file as another.
 bool isOutputFile(const Channel& c, const struct stat& st) {
-  if (c.fd < 0 || !c.output) return false;
+  if (c.fd < 0 || !c.output || c.discard) return false;
+  if (c.standardStream && !S_ISREG(st.st_mode)) return false;
   return sameFile(c.device, c.inode, st) ||
          (c.targetExists && sameFile(c.targetDevice, c.targetInode, st));
 }
@@ -309,10 +366,10 @@ int openReplaced(Channel& c, const std::string& name, const std::string& path) {
   const std::string target = followLinks(path);
   struct stat old;
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return dosErrorFromErrno(errno);
+  if (!exists && errno != ENOENT) return openFailure(errno);
   std::string temp;
   int fd = openTemporary(channelNumber(c), target, exists ? &old : nullptr, temp);
-  if (fd < 0) return dosErrorFromErrno(errno);
+  if (fd < 0) return openFailure(errno);
   struct stat st;
   if (fstat(fd, &st) != 0) st = {};
   attach(c, fd, name, st, true);
@@ -343,7 +400,7 @@ bool holdsLog(int fd, const struct stat& st) {
 int openLogFile(const std::string& path, int& fd) {
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
+  if (fd < 0) return openFailure(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || !holdsLog(fd, st)) {
     ::close(fd);
@@ -362,7 +419,7 @@ int openLog(Channel& c, const std::string& name, const std::string& path) {
   if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);
-    return dosErrorFromErrno(error);
+    return openFailure(error);
   }
   attach(c, fd, name, st, true);
   return 0;
@@ -371,7 +428,7 @@ int openLog(Channel& c, const std::string& name, const std::string& path) {
 // A device, FIFO or socket: written where it is, as it cannot be replaced.
 int openInPlace(Channel& c, const std::string& name, const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return dosErrorFromErrno(errno);
+  if (fd < 0) return openFailure(errno);
   struct stat st;
   if (fstat(fd, &st) != 0) st = {};
   attach(c, fd, name, st, true);
@@ -382,10 +439,17 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
 // closed and, for a replaced output, renamed over its target.
 void completeOutput(Channel& c) {
   if (c.outUsed > 0) writeOut(c);
+  if (c.standardStream) {
+    c = Channel{};  // standard output stays open for whoever writes next
+    return;
+  }
   const int fd = c.fd;
   c.fd = -1;
   if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
   if (c.replaces) {
+    if (!c.backupPath.empty() && c.targetExists) {
+      if (int error = keepOldTarget(c.targetPath, c.backupPath); error != 0) failWrite(c, error);
+    }
     if (int error = replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath); error != 0)
       failWrite(c, error);
     c.replaces = false;
@@ -400,8 +464,61 @@ void closeOne(Channel& c) {
     completeOutput(c);
     return;
   }
-  ::close(c.fd);
+  if (!c.standardStream) ::close(c.fd);
   c = Channel{};
+}
+
+// The path to open for a name on channel n: as given in the Unix form,
+// except for include files, which are part of the merge file's format.
+std::string pathFor(int n, const std::string& name) {
+  if (channels.namesAsGiven && n != kIncludeChannel) return name;
+  return resolveName(name);
+}
+
+bool namesStandardStream(int n, const std::string& name) {
+  return channels.namesAsGiven && n != kIncludeChannel && name == "-";
+}
+
+// The channel that makes opening the file of st for output on channel n an
+// error 55, or 0: an input that the switch does not let it replace, or
+// another output. A dry run's discarded output and standard streams that
+// are not regular files (a terminal, a pipe) never clash.
+int conflictingChannel(int n, const struct stat& st) {
+  for (int k = 1; k <= kChannelCount; ++k) {
+    const Channel& other = channels.channel[k];
+    if (other.fd < 0 || other.discard) continue;
+    if (other.standardStream && !S_ISREG(st.st_mode)) continue;
+    // Only a regular file can be replaced by its new version.
+    if (sameFile(other.device, other.inode, st) && !(mayShare(n, k) && S_ISREG(st.st_mode)))
+      return k;
+    if (isOutputFile(other, st)) return k;
+  }
+  return 0;
+}
+
+// The output channel that writes the file of st, which input channel n may
+// therefore not read (a job never reads what it is writing), or 0.
+int outputHolding(int n, const struct stat& st) {
+  for (int k = 1; k <= kChannelCount; ++k) {
+    if (isOutputFile(channels.channel[k], st) && !mayShare(k, n)) return k;
+  }
+  return 0;
+}
+
+// Standard input or output on channel n, after the same-file test.
+int attachStandardStream(Channel& c, int n, bool output) {
+  const int fd = output ? 1 : 0;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return openFailure(errno);
+  if (S_ISREG(st.st_mode)) {
+    if (int holder = output ? conflictingChannel(n, st) : outputHolding(n, st); holder != 0) {
+      channels.openConflict = holder;
+      return kErrFileAlreadyOpen;
+    }
+  }
+  attach(c, fd, "-", st, output);
+  c.standardStream = true;
+  return 0;
 }
 
 }  // namespace
@@ -451,21 +568,22 @@ int openInput(int n, const std::string& name) {
   Channel* c = channelAt(n);
   if (!c) return 52;
   closeOne(*c);
+  channels.openErrno = 0;
+  if (namesStandardStream(n, name)) return attachStandardStream(*c, n, false);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
-  std::string path = resolveName(name);
+  std::string path = pathFor(n, name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return dosErrorFromErrno(errno);
+  if (fd < 0) return openFailure(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
+    channels.openErrno = EISDIR;
     return kErrPathFileAccess;
   }
-  // A job never reads what it is writing.
-  for (int k = 1; k <= kChannelCount; ++k) {
-    if (isOutputFile(channels.channel[k], st) && !mayShare(k, n)) {
-      ::close(fd);
-      return kErrFileAlreadyOpen;
-    }
+  if (int writer = outputHolding(n, st); writer != 0) {
+    ::close(fd);
+    channels.openConflict = writer;
+    return kErrFileAlreadyOpen;
   }
   attach(*c, fd, name, st, false);
   return 0;
@@ -475,23 +593,42 @@ int openOutput(int n, const std::string& name) {
   Channel* c = channelAt(n);
   if (!c) return 52;
   closeOne(*c);
+  channels.openErrno = 0;
+  if (namesStandardStream(n, name)) return attachStandardStream(*c, n, true);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
-  std::string path = resolveName(name);
+  std::string path = pathFor(n, name);
   struct stat st;
   const bool exists = stat(path.c_str(), &st) == 0;
   if (exists) {
-    if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
+    if (S_ISDIR(st.st_mode)) {
+      channels.openErrno = EISDIR;
+      return kErrPathFileAccess;
+    }
     // Never write a file that is open on a channel: an input stays whole.
-    for (int k = 1; k <= kChannelCount; ++k) {
-      const Channel& other = channels.channel[k];
-      if (other.fd >= 0 && sameFile(other.device, other.inode, st) && !mayShare(n, k))
-        return kErrFileAlreadyOpen;
-      if (isOutputFile(other, st)) return kErrFileAlreadyOpen;
+    if (int holder = conflictingChannel(n, st); holder != 0) {
+      channels.openConflict = holder;
+      return kErrFileAlreadyOpen;
     }
   }
   if (n == kWarningsChannel) return openLog(*c, name, path);
   if (exists && !S_ISREG(st.st_mode)) return openInPlace(*c, name, path);
-  return openReplaced(*c, name, path);
+  const int error = openReplaced(*c, name, path);
+  if (error == 0 && n == kOutputChannel) c->backupPath = channelSwitches.outputBackupName;
+  return error;
+}
+
+int openDiscard(int n, const std::string& name) {
+  Channel* c = channelAt(n);
+  if (!c) return 52;
+  closeOne(*c);
+  channels.openErrno = 0;
+  int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return openFailure(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(*c, fd, name, st, true);
+  c->discard = true;
+  return 0;
 }
 
 bool atEndOfFile(int n) {
@@ -526,6 +663,7 @@ namespace {
     if (atEndOfFile(n)) return false;  // line stays as it was
   }
   Channel& c = *cp;
+  ++c.linesRead;
   if (c.mark != mark) {
     c.mark = mark;
     c.blockStart = kNoBlock;
@@ -601,6 +739,7 @@ bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
       if (end == '\n' || (end == '\r' && at + 1 < c.len && base[at + 1] == '\n')) {
         marked = ((c.markBits >> offset) & ((uint64_t{1} << length) - 1)) != 0;
         line = std::string_view(base + c.pos, length);
+        ++c.linesRead;
         c.pos = at + (end == '\r' ? 2 : 1);
         return true;
       }
@@ -635,21 +774,21 @@ void addInputMoveHook(void (*hook)()) {
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output) return;
-  const size_t size = text.size() + 2;
+  const std::string_view end = lineEndText(c->lineEnd);
+  const size_t size = text.size() + end.size();
   if (!c->out) c->out = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
   if (c->outUsed + size > kWriteBufferBytes) {
     writeOut(*c);
     if (size > kWriteBufferBytes) {
       // A line longer than the buffer goes out straight.
       writeBytes(*c, text.data(), text.size());
-      writeBytes(*c, "\r\n", 2);
+      writeBytes(*c, end.data(), end.size());
       return;
     }
   }
   char* p = c->out.get() + c->outUsed;
   std::memcpy(p, text.data(), text.size());
-  p[text.size()] = '\r';
-  p[text.size() + 1] = '\n';
+  std::memcpy(p + text.size(), end.data(), end.size());
   c->outUsed += size;
 }
 
@@ -657,19 +796,73 @@ void writeLines(int n, const std::string_view* lines, int count) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output) return;
   if (!c->out) c->out = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
+  const std::string_view end = lineEndText(c->lineEnd);
   for (int i = 0; i < count; ++i) {
     const std::string_view text = lines[i];
-    const size_t size = text.size() + 2;
+    const size_t size = text.size() + end.size();
     if (c->outUsed + size > kWriteBufferBytes) {
       writeLine(n, text);  // the buffer is full, or the line longer than it
       continue;
     }
     char* p = c->out.get() + c->outUsed;
     std::memcpy(p, text.data(), text.size());
-    p[text.size()] = '\r';
-    p[text.size() + 1] = '\n';
+    std::memcpy(p + text.size(), end.data(), end.size());
     c->outUsed += size;
   }
+}
+
+void setLineEnd(int n, LineEnd end) {
+  if (Channel* c = channelAt(n)) c->lineEnd = end;
+}
+
+LineEnd firstLineEnd(int n, LineEnd fallback) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->linesRead > 0) return fallback;
+  for (;;) {
+    const char* start = c->buf.get() + c->pos;
+    const char* end = c->buf.get() + c->len;
+    const char* limit = start;
+    while (limit < end && !isLineEnd(*limit)) ++limit;
+    // A CR as the last byte read may still be followed by a LF.
+    if (limit != end && !(*limit == '\r' && limit + 1 == end && !c->endOfData)) {
+      if (*limit == '\n') return LineEnd::Lf;
+      if (*limit == kCtrlZ) return fallback;
+      return limit + 1 < end && limit[1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
+    }
+    if (!readMore(*c)) {
+      if (limit != end && *limit == '\r') return LineEnd::Cr;
+      return fallback;  // no line end, or a first line longer than the buffer
+    }
+  }
+}
+
+int64_t channelLinesRead(int n) {
+  Channel* c = channelAt(n);
+  return c ? c->linesRead : 0;
+}
+
+void setNamesAsGiven(bool asGiven) {
+  channels.namesAsGiven = asGiven;
+}
+
+std::string openErrorText(int error) {
+  if (channels.openErrno != 0) return std::strerror(channels.openErrno);
+  switch (error) {
+    case kErrFileAlreadyOpen:
+      return "File already open";
+    case kErrFileExists:
+      return "Holds something other than a warnings log; left as it is";
+    case kErrBadFileName:
+      return "Bad file name";
+    case kErrPathFileAccess:
+      return "Path/File access error";
+    default:
+      return "Bad file name or number";
+  }
+}
+
+int openConflictChannel() {
+  return channels.openConflict;
 }
 
 void flushChannel(int n) {
@@ -738,9 +931,11 @@ int probeOutput(const std::string& name) {
   return error;
 }
 
-bool fileExists(const std::string& name) {
-  if (name.empty() || hasNul(name)) return false;
-  int fd = ::open(resolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The path opens for reading and is not a directory.
+bool readableFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
@@ -748,9 +943,20 @@ bool fileExists(const std::string& name) {
   return ok;
 }
 
+}  // namespace
+
+bool fileExists(const std::string& name) {
+  if (name.empty() || hasNul(name)) return false;
+  return readableFile(resolveName(name));
+}
+
 void fileDate(const std::string& name, int& month, int& day, int& year) {
+  // The name of a job file: as given in the Unix form, where standard input
+  // has no date.
+  const std::string path = pathFor(kSourceChannel, name);
   struct stat st;
-  if (!fileExists(name) || stat(resolveName(name).c_str(), &st) != 0) {
+  if (name.empty() || hasNul(name) || namesStandardStream(kSourceChannel, name) ||
+      !readableFile(path) || stat(path.c_str(), &st) != 0) {
     month = -1;
     return;
   }
@@ -767,4 +973,7 @@ void resetChannels() {
   for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
   keepDirectoryListings(false);
   channelSwitches = ChannelSwitches{};
+  channels.namesAsGiven = false;
+  channels.openErrno = 0;
+  channels.openConflict = 0;
 }

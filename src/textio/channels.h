@@ -3,8 +3,9 @@
 // 1 source (OLD), 2 merge (NEW), 3 output, 4 warnings, 5 include. Text lines
 // end at CR LF, LF or CR; a Ctrl-Z ends the text; a last line without a line
 // end is still a line; bytes pass through unchanged. Every written line ends
-// with CR LF. Names are found without regard to case and "\" separates
-// directories like "/". Errors are the DOS error numbers.
+// with CR LF unless the channel's line end is set otherwise. Names are found
+// without regard to case and "\" separates directories like "/", unless
+// names are taken as given (the Unix form). Errors are the DOS error numbers.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ inline constexpr int kErrFileExists = 58;
 inline constexpr int kErrBadFileName = 64;
 inline constexpr int kErrPathFileAccess = 75;
 
+// What writeLine puts after each line of a channel.
+enum class LineEnd { CrLf, Lf, Cr };
+
 // The first-line text of every warnings log, which may be emptied again.
 inline constexpr const char* kWarningsLogStart = "--[WARNINGS FOR FUNCTION";
 
@@ -40,6 +44,11 @@ struct ChannelSwitches {
   // renamed over it when the job completes. Off, naming the source as the
   // output gives error 55 (the DOS form).
   bool outputMayReplaceSource = false;
+  // Not empty: when a replaced output (channel 3) is renamed over a target
+  // that exists, the old target is kept under this name first (a hard link,
+  // or a copy where links cannot be made); a failure there is a failed
+  // write, and the target stays as it was.
+  std::string outputBackupName;
 };
 
 extern ChannelSwitches channelSwitches;
@@ -65,6 +74,9 @@ int openInput(int n, const std::string& name);
 // existing file that is not empty and does not begin with kWarningsLogStart
 // is no log: it gives 58 and is left alone.
 int openOutput(int n, const std::string& name);
+// Opens channel n for output that is thrown away (a dry run): every write
+// succeeds, no file is made, and it never counts as the same file as another.
+int openDiscard(int n, const std::string& name);
 // Reads the next line into text (without its line end). False at end of
 // text, text then empty. A read error, or a line that cannot be held (over
 // 1 GiB, or memory ran out), shows "Error N reading file NAME" (7 for the
@@ -90,9 +102,18 @@ struct InputMoveHooks {
 void addInputMoveHook(void (*hook)());
 // True when no further line can be read from channel n (or it is not open).
 bool atEndOfFile(int n);
-// Appends text and CR LF. A failed write shows a message and ends the run
+// Appends text and the channel's line end (CR LF unless setLineEnd chose
+// another). A failed write shows a message and ends the run
 // with status 1.
 void writeLine(int n, std::string_view text);
+void setLineEnd(int n, LineEnd end);
+// The line end of the first line of input channel n, read ahead without
+// taking it: fallback when the file has no line end, when its first line
+// does not fit the read buffer, or when a line has been taken already.
+LineEnd firstLineEnd(int n, LineEnd fallback);
+// Physical lines read on channel n since it was opened: the line number of
+// the line read last.
+int64_t channelLinesRead(int n);
 // writeLine for each of count lines, in order.
 void writeLines(int n, const std::string_view* lines, int count);
 // Writes out what channel n holds buffered (failure as for writeLine).
@@ -120,6 +141,15 @@ const std::string& channelName(int n);
 // Length in bytes of the file open on channel n.
 int64_t channelLength(int n);
 
+// The Unix form: names on channels 1 to 4 are used exactly as given, and
+// "-" is standard input or standard output. Include files (channel 5) keep
+// the lookup above, as the merge file's format has it.
+void setNamesAsGiven(bool asGiven);
+// The system's text for the last failed opening (strerror), or for an error
+// that no system call gave (55, 64) a text of its own.
+std::string openErrorText(int error);
+// After an error 55: the channel on which that file is open.
+int openConflictChannel();
 // errno to DOS error number.
 int dosErrorFromErrno(int error);
 

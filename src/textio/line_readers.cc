@@ -95,8 +95,8 @@ bool takeLineNumber(const LineStart& start, double& number) {
 // the line number. Returns true when text took a new number that ascends;
 // a number that does not ascend is taken all the same, with its warning.
 // marked: the continuation character occurs in text.
-bool takeNumberInOrder(std::string_view text, const LineStart& start, bool marked, bool& continued,
-                       double& lineNo, const char* warningStart) {
+bool takeNumberInOrder(int channel, std::string_view text, const LineStart& start, bool marked,
+                       bool& continued, double& lineNo, const char* warningStart) {
   const bool continues = continued;
   continued = marked && endsWithContinuation(text, settings.continuationChar, settings.remarkStart);
   if (continues) return false;  // a continued line never takes a number
@@ -105,8 +105,10 @@ bool takeNumberInOrder(std::string_view text, const LineStart& start, bool marke
   readers.previousLineNo = lineNo;
   lineNo = number;
   if (lineNo > readers.previousLineNo) return true;
-  writeWarning(std::string(text), warningStart + std::string(start.word) + " occurs after line# " +
-                                      numberText(readers.previousLineNo));
+  writeWarning(std::string(text),
+               warningStart + std::string(start.word) + " occurs after line# " +
+                   numberText(readers.previousLineNo),
+               placeOfLastLine(channel));
   return false;
 }
 
@@ -224,8 +226,8 @@ Read takeMergeLineAndTell() {
     }
     break;
   }
-  if (!takeNumberInOrder(readers.mergeLine, start, mergeMarked, readers.mergeContinued,
-                         readers.mergeLineNo, "Merge line# "))
+  if (!takeNumberInOrder(readers.mergeChannel, readers.mergeLine, start, mergeMarked,
+                         readers.mergeContinued, readers.mergeLineNo, "Merge line# "))
     return Read::Line;
   if (holdsOnlyFirstWord(readers.mergeLine)) readers.loneLineNumber = true;
   return Read::Line;
@@ -244,8 +246,8 @@ bool takeSourceLineAndTell() {
     readers.sourceContinued = false;
     return true;
   }
-  if (!takeNumberInOrder(readers.sourceLine, start, sourceMarked, readers.sourceContinued,
-                         readers.sourceLineNo, "Source line "))
+  if (!takeNumberInOrder(kSourceChannel, readers.sourceLine, start, sourceMarked,
+                         readers.sourceContinued, readers.sourceLineNo, "Source line "))
     return true;
   ++readers.numberedLineCount;
   if (run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit) stopAtSampleLimit();

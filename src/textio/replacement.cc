@@ -55,6 +55,42 @@ mode_t currentUmask() {
   return mask;
 }
 
+// Copies the file at from into the open file fd; 0 or errno.
+int copyInto(const std::string& from, int fd) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  char buf[64 * 1024];
+  int error = 0;
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < n && error == 0;) {
+      ssize_t w = ::write(fd, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : ENOSPC;
+      if (w > 0) done += w;
+    }
+    if (error != 0) break;
+  }
+  ::close(in);
+  return error;
+}
+
+// A copy of target at the free name temp, with target's permissions.
+int copyTo(const std::string& target, const std::string& temp) {
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = copyInto(target, fd);
+  struct stat old;
+  if (error == 0 && ::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 }  // namespace
 
 std::string followLinks(std::string path) {
@@ -95,6 +131,21 @@ int replaceByTemporary(int slot, const std::string& temp, const std::string& tar
   if (::rename(temp.c_str(), target.c_str()) != 0) return errno;
   forgetTemporary(slot);
   return 0;
+}
+
+int keepOldTarget(const std::string& target, const std::string& backup) {
+  SignalsHeld held;
+  // A free name beside the backup: made, then given up for the link.
+  std::string temp = directoryOf(backup) + ".tesk-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(temp.c_str());
+  int error = 0;
+  if (::link(target.c_str(), temp.c_str()) != 0) error = copyTo(target, temp);
+  if (error == 0 && ::rename(temp.c_str(), backup.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
 }
 
 void removeTemporary(int slot, const std::string& temp) {

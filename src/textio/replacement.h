@@ -19,5 +19,10 @@ int openTemporary(int slot, const std::string& target, const struct stat* old, s
 // Renames temp over target, which is replaced whole; slot is cleared.
 // Returns 0 or errno (the temporary file is then still there).
 int replaceByTemporary(int slot, const std::string& temp, const std::string& target);
+// Keeps target, as it is now, under the name backup as well: a hard link
+// made beside backup and renamed over it, or, where the file system makes
+// no links, a copy with the same permissions. Returns 0, or errno with
+// nothing changed (target is never touched).
+int keepOldTarget(const std::string& target, const std::string& backup);
 // Removes temp and clears slot; the target stays as it was.
 void removeTemporary(int slot, const std::string& temp);

@@ -797,16 +797,22 @@ void writeLines(int n, const std::string_view* lines, int count) {
   if (!c || c->fd < 0 || !c->output) return;
   if (!c->out) c->out = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
   const std::string_view end = lineEndText(c->lineEnd);
+  // The line end as one or two bytes, stored without a call.
+  const size_t endSize = end.size();
+  const char end0 = end[0], end1 = endSize > 1 ? end[1] : 0;
+  char* const out = c->out.get();
   for (int i = 0; i < count; ++i) {
     const std::string_view text = lines[i];
-    const size_t size = text.size() + end.size();
-    if (c->outUsed + size > kWriteBufferBytes) {
+    const size_t size = text.size() + endSize;
+    // Room for two bytes of line end, as both are stored.
+    if (c->outUsed + text.size() + 2 > kWriteBufferBytes) {
       writeLine(n, text);  // the buffer is full, or the line longer than it
       continue;
     }
-    char* p = c->out.get() + c->outUsed;
+    char* p = out + c->outUsed;
     std::memcpy(p, text.data(), text.size());
-    std::memcpy(p + text.size(), end.data(), end.size());
+    p[text.size()] = end0;
+    p[text.size() + 1] = end1;  // the next line's first byte when the end is one byte
     c->outUsed += size;
   }
 }

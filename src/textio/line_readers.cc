@@ -36,7 +36,7 @@ struct LineStart {
   double value = 0;
 };
 
-void scanLineStart(std::string_view text, LineStart& start) {
+[[gnu::always_inline]] inline void scanLineStart(std::string_view text, LineStart& start) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   const char* p = begin;
@@ -80,9 +80,18 @@ void scanLineStart(std::string_view text, LineStart& start) {
   }
 }
 
+// "... occurs after line# N" for a line number that does not ascend.
+[[gnu::noinline]] void warnNotAscending(int channel, std::string_view text, std::string_view word,
+                                        const char* warningStart) {
+  writeWarning(std::string(text),
+               warningStart + std::string(word) + " occurs after line# " +
+                   numberText(readers.previousLineNo),
+               placeOfLastLine(channel));
+}
+
 // Sets firstWordIsNumber; true when the first word is a line-number word,
 // with its number.
-bool takeLineNumber(const LineStart& start, double& number) {
+[[gnu::always_inline]] inline bool takeLineNumber(const LineStart& start, double& number) {
   readers.firstWordIsNumber = start.digits;
   if (start.digits) {
     number = start.value;
@@ -95,8 +104,10 @@ bool takeLineNumber(const LineStart& start, double& number) {
 // the line number. Returns true when text took a new number that ascends;
 // a number that does not ascend is taken all the same, with its warning.
 // marked: the continuation character occurs in text.
-bool takeNumberInOrder(int channel, std::string_view text, const LineStart& start, bool marked,
-                       bool& continued, double& lineNo, const char* warningStart) {
+[[gnu::always_inline]] inline bool takeNumberInOrder(int channel, std::string_view text,
+                                                     const LineStart& start, bool marked,
+                                                     bool& continued, double& lineNo,
+                                                     const char* warningStart) {
   const bool continues = continued;
   continued = marked && endsWithContinuation(text, settings.continuationChar, settings.remarkStart);
   if (continues) return false;  // a continued line never takes a number
@@ -105,10 +116,7 @@ bool takeNumberInOrder(int channel, std::string_view text, const LineStart& star
   readers.previousLineNo = lineNo;
   lineNo = number;
   if (lineNo > readers.previousLineNo) return true;
-  writeWarning(std::string(text),
-               warningStart + std::string(start.word) + " occurs after line# " +
-                   numberText(readers.previousLineNo),
-               placeOfLastLine(channel));
+  warnNotAscending(channel, text, start.word, warningStart);
   return false;
 }
 
@@ -180,7 +188,7 @@ bool takeMergePhysicalLine(int channel) {
 
 // One physical source line into sourceLine, counted and shown; false
 // (nothing read or counted, sourceLine kept) at the end of the text.
-bool takeSourceLineIfAny() {
+[[gnu::always_inline]] inline bool takeSourceLineIfAny() {
   if (!takeLine(kSourceChannel, readers.sourceLine, continuationMark(), sourceMarked)) return false;
   readers.sourceLineInBuffer = true;
   ++readers.sourceLinesRead;

@@ -50,6 +50,7 @@ struct ComparedLines {
   std::vector<std::string_view> source;
   int mergeCount = 0;  // views held; 0 once the logical line is done
   int sourceCount = 0;
+  bool copied = false;  // a slot of the own arrays holds a copy since the last start
 };
 
 ComparedLines compared;
@@ -63,6 +64,7 @@ void keepViews(std::vector<std::string_view>& views, std::vector<std::string>& o
     if (view.data() == slot.data()) continue;
     slot.assign(view);
     view = slot;
+    compared.copied = true;
   }
 }
 
@@ -75,14 +77,15 @@ const bool comparedHookAdded = (addInputMoveHook(keepComparedLines), true);
 
 // Holds line at index i: the view when it lies in a read buffer, else (a
 // view of a reader's text, which the next read may change) a copy in own.
-void hold(std::vector<std::string_view>& views, std::vector<std::string>& own, int i,
-          std::string_view line, bool inBuffer) {
+inline void hold(std::vector<std::string_view>& views, std::vector<std::string>& own, int i,
+                 std::string_view line, bool inBuffer) {
   const size_t k = static_cast<size_t>(i);
   if (inBuffer) {
     views[k] = line;
   } else {
     own[k].assign(line);
     views[k] = own[k];
+    compared.copied = true;
   }
 }
 
@@ -138,7 +141,15 @@ void compareLogicalLine(int capacity) {
   const size_t size = static_cast<size_t>(capacity) + 1;
   if (compared.merge.size() < size) compared.merge.resize(size);
   if (compared.source.size() < size) compared.source.resize(size);
-  startLineArray(readers.mergeLines, readers.mergeLineCount);
+  // The own arrays give back long lines only when they held copies.
+  const bool copied = compared.copied;
+  compared.copied = false;
+  if (copied) {
+    startLineArray(readers.mergeLines, readers.mergeLineCount);
+    int all = capacity;
+    startLineArray(run.sourceLines, all);
+  }
+  readers.mergeLineCount = 0;
   int& mergeLineCount = compared.mergeCount;
   int& sourceLineCount = compared.sourceCount;
   mergeLineCount = 0;
@@ -160,7 +171,6 @@ void compareLogicalLine(int capacity) {
   // Nothing is held past this logical line.
   mergeLineCount = 0;
   sourceLineCount = 0;
-  startLineArray(run.sourceLines, sourceLines);
 }
 
 }  // namespace

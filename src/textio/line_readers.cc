@@ -237,7 +237,10 @@ Read takeMergeLineAndTell() {
   if (!takeNumberInOrder(readers.mergeChannel, readers.mergeLine, start, mergeMarked,
                          readers.mergeContinued, readers.mergeLineNo, "Merge line# "))
     return Read::Line;
-  if (holdsOnlyFirstWord(readers.mergeLine)) readers.loneLineNumber = true;
+  // The number alone: nothing but blanks after the first word.
+  const std::string_view rest =
+      readers.mergeLine.substr(static_cast<size_t>(start.pos - 1) + start.word.size());
+  if (rest.find_first_not_of(' ') == std::string_view::npos) readers.loneLineNumber = true;
   return Read::Line;
 }
 

@@ -508,6 +508,9 @@ int outputHolding(int n, const struct stat& st) {
 // Standard input or output on channel n, after the same-file test.
 int attachStandardStream(Channel& c, int n, bool output) {
   const int fd = output ? 1 : 0;
+  // A stream closed at start is /dev/null now: data written there would be
+  // lost without a word, and an input there would read as empty.
+  if (terminal.closedAtStart[fd]) return openFailure(EBADF);
   struct stat st;
   if (fstat(fd, &st) != 0) return openFailure(errno);
   if (S_ISREG(st.st_mode)) {

@@ -3,6 +3,7 @@
 // stopped on, in sourceCursor.savedSourceLine); nothing else is buffered here.
 #include "genmerge/merge_engine.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -61,18 +62,30 @@ void searchFor(Found found, const std::string& warning, BlockAction action) {
 
 }  // namespace
 
-void advanceToLine(int64_t n, BlockAction action) {
-  while (n > sourceCursor.generalSourceLineNo && !sourceExhausted()) {
+namespace {
+
+// Processes up to count lines with the action: the line a search stopped
+// on first, from where it is held, then lines as the source gives them.
+void processLines(int64_t count, BlockAction action) {
+  if (count <= 0) return;
+  if (readers.sourceLinesRead >= sourceCursor.generalSourceLineNo) {
     takeGeneralSourceLine();
     processLine(action);
+    --count;
   }
+  sourceCursor.generalSourceLineNo +=
+      passSourceLines(count, action == BlockAction::Keep, run.removeComments);
+}
+
+}  // namespace
+
+void advanceToLine(int64_t n, BlockAction action) {
+  if (n > sourceCursor.generalSourceLineNo)
+    processLines(n - sourceCursor.generalSourceLineNo, action);
 }
 
 void advanceToEnd(BlockAction action) {
-  while (!sourceExhausted()) {
-    takeGeneralSourceLine();
-    processLine(action);
-  }
+  processLines(std::numeric_limits<int64_t>::max(), action);
 }
 
 void searchString(const std::string& s, BlockAction action) {

@@ -302,6 +302,15 @@ void takeSourceLine() {
   takeSourceLineAndTell();
 }
 
+int64_t passSourceLines(int64_t count, bool keep, bool remove) {
+  int64_t taken = 0;
+  while (taken < count && takeSourceLineIfAny()) {
+    ++taken;
+    if (keep) writeSourceLine(remove);
+  }
+  return taken;
+}
+
 void writeSourceLine(bool remove) {
   if (readers.sourceLineInBuffer && !remove) {
     writeOutputView(readers.sourceLine, writer.newLineCount, false);

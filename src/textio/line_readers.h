@@ -60,6 +60,10 @@ void takeSourcePhysicalLine();
 // With remove the line is taken into sourceText first, where the remark is
 // cut as writeOutputLine cuts its caller's text.
 void writeSourceLine(bool remove);
+// Takes up to count physical source lines (takeSourcePhysicalLine), each
+// given to writeSourceLine(remove) when keep. Returns how many it took:
+// fewer only at the end of the source.
+int64_t passSourceLines(int64_t count, bool keep, bool remove);
 // Adds mergeText to mergeLines unless it is a lone line number.
 void appendMergeLine();
 // One physical line of channel 1 into sourceText, counted and shown.

@@ -721,33 +721,42 @@ namespace {
 
 bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
   // The common case in a few instructions: a line that ends in LF or CR LF
-  // within 64 bytes of its start, both inside the buffer. The masks of the
-  // block at hand give its end; failing that, a block scanned from the
-  // line's start.
+  // within 64 bytes of its start, both inside the buffer, found 16 bytes at
+  // a time together with the mark.
   Channel* cp = channelAt(n);
-  if (cp && cp->pos < cp->len && !cp->skipLineFeed && cp->mark == mark) {
+#if defined(__SSE2__)
+  if (cp && !cp->skipLineFeed && cp->len - cp->pos > 64 && cp->mark == mark) {
     Channel& c = *cp;
-    size_t offset = c.pos - c.blockStart;  // unsigned: a position before the block is far past it
-    uint64_t ends = offset < 64 ? c.endBits >> offset : 0;
-    if (!ends && c.len - c.pos >= 64) {
-      scanBlock(c, c.buf.get() + c.pos);
-      offset = 0;
-      ends = c.endBits;
-    }
-    if (ends) {
-      const char* const base = c.buf.get();
-      const size_t length = static_cast<size_t>(__builtin_ctzll(ends));
-      const size_t at = c.pos + length;
-      const char end = base[at];
-      if (end == '\n' || (end == '\r' && at + 1 < c.len && base[at + 1] == '\n')) {
-        marked = ((c.markBits >> offset) & ((uint64_t{1} << length) - 1)) != 0;
-        line = std::string_view(base + c.pos, length);
+    const char* const start = c.buf.get() + c.pos;
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(kCtrlZ);
+    const __m128i mk = _mm_set1_epi8(static_cast<char>(mark));
+    unsigned marks = 0;
+    for (int k = 0; k < 64; k += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + k));
+      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                       _mm_cmpeq_epi8(chunk, eof))));
+      const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, mk)));
+      if (ends == 0) {
+        marks |= hits;
+        continue;
+      }
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
+      marks |= hits & ((1u << at) - 1);
+      const size_t length = static_cast<size_t>(k) + at;
+      const char end = start[length];
+      // A Ctrl-Z, or a CR without its LF, takes the slow way.
+      if (end == '\n' || (end == '\r' && start[length + 1] == '\n')) {
+        marked = mark >= 0 && marks != 0;
+        line = std::string_view(start, length);
         ++c.linesRead;
-        c.pos = at + (end == '\r' ? 2 : 1);
+        c.pos += length + (end == '\r' ? 2 : 1);
         return true;
       }
+      break;
     }
   }
+#endif
   return takeLineSlowly(n, line, mark, marked);
 }
 

@@ -245,7 +245,7 @@ Read takeMergeLineAndTell() {
 }
 
 // takeSourceLine; false when the source was at its end.
-bool takeSourceLineAndTell() {
+[[gnu::always_inline]] inline bool takeSourceLineAndTell() {
   if (!takeSourceLineIfAny()) {
     readers.sourceLineNo = kEndLineNumber;
     return false;
@@ -311,11 +311,7 @@ int64_t passSourceLines(int64_t count, bool keep, bool remove) {
   return taken;
 }
 
-void writeSourceLine(bool remove) {
-  if (readers.sourceLineInBuffer && !remove) {
-    writeOutputView(readers.sourceLine, writer.newLineCount, false);
-    return;
-  }
+void writeSourceLineSlowly(bool remove) {
   if (remove) {
     keepSourceText();
     writeOutputLine(readers.sourceText, writer.newLineCount, true);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/output_writer.h"
+
 struct LineReaders {
   std::string sourceText;  // the source line last read
   std::string mergeText;   // the merge line last read (a remark for a kept comment)
@@ -59,7 +61,14 @@ void takeSourcePhysicalLine();
 // newLineCount): the view itself when it lies in a read buffer, else a copy.
 // With remove the line is taken into sourceText first, where the remark is
 // cut as writeOutputLine cuts its caller's text.
-void writeSourceLine(bool remove);
+void writeSourceLineSlowly(bool remove);
+inline void writeSourceLine(bool remove) {
+  if (readers.sourceLineInBuffer && !remove) {
+    writeOutputView(readers.sourceLine, writer.newLineCount, false);
+  } else {
+    writeSourceLineSlowly(remove);
+  }
+}
 // Takes up to count physical source lines (takeSourcePhysicalLine), each
 // given to writeSourceLine(remove) when keep. Returns how many it took:
 // fewer only at the end of the source.

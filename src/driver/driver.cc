@@ -19,6 +19,7 @@
 #include "genmerge/source_cursor.h"
 #include "linemerge/file_compare.h"
 #include "linemerge/line_number_merge.h"
+#include "merge3/three_way_merge.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/file_selection.h"
@@ -177,6 +178,7 @@ void resetAllState() {
   resetMetaState();
   resetCommandReader();
   resetSourceCursor();
+  resetThreeWayMerge();
   fileSelection = FileSelection{};
   clockState = ClockState{};
   driverState = DriverState{};

@@ -15,16 +15,6 @@
 
 namespace {
 
-// Documentation lines of NEW are ordinary lines while the job runs, however
-// it ends: a quit at the file form, the end of the walk, or an unwinding
-// ProgramEnd (the sample limit, a failed write).
-struct MetacommandsOff {
-  MetacommandsOff() { readers.metacommandsOn = false; }
-  ~MetacommandsOff() { readers.metacommandsOn = true; }
-  MetacommandsOff(const MetacommandsOff&) = delete;
-  MetacommandsOff& operator=(const MetacommandsOff&) = delete;
-};
-
 // A line the job composes: never subject to remark removal.
 void writeComposed(std::string text) {
   writeOutputLine(text, writer.newLineCount, false);

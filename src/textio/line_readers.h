@@ -31,9 +31,24 @@ struct LineReaders {
 
 extern LineReaders readers;
 
+// The merge side of the readers held apart, so that readMergeLine can serve
+// a further input in turn: a job keeps that input's side here and exchanges
+// it with the readers' own around each read of it.
+struct MergeSide {
+  std::string text;
+  double lineNo = 0;
+  bool continued = false;
+  bool loneLineNumber = false;
+  int channel = 2;
+  int64_t linesRead = 0;
+  int started = 0;
+};
+
 void readSourceLine();
 void readMergeLine();
 void appendMergeLine();
 void readSourcePhysicalLine();
 void readMergePhysicalLine(int channel, std::string& text, int& started);
+// Swaps every merge-side field of readers with side.
+void exchangeMergeSide(MergeSide& side);
 void resetLineReaders();

@@ -1,0 +1,35 @@
+// The three-way merge by line number: OURS and THEIRS, two versions made
+// from one BASE, merged logical line by logical line. Logical lines are
+// paired by number across the three versions, as file compare pairs two:
+// a logical line changed, deleted or inserted on one side only takes that
+// side; the same on both sides is taken once; different changes on the two
+// sides are a conflict, written with git's markers. The result is written
+// in line-number order.
+#pragma once
+
+#include <cstdint>
+
+#include "merge3/merge_output.h"
+#include "textio/line_readers.h"
+
+struct ThreeWayMerge {
+  MergeSide theirs;                    // THEIRS's reader side between its reads
+  HeldLogicalLine held[kMergeInputs];  // by MergeInput
+  int64_t conflictCount = 0;           // conflicts written by the last merge
+  bool openFailed = false;             // a file could not be opened: nothing merged
+};
+
+extern ThreeWayMerge merge3;
+
+// The job: opens OURS, BASE and THEIRS as the run state names them and the
+// output, merges, closes the inputs; the driver flushes and closes the
+// output. A file that does not open is reported (the message line, and
+// standard error when it is not a terminal), sets openFailed, and leaves
+// nothing open.
+void runThreeWayMerge();
+// The walk alone, over OURS on channel 1, BASE on 2 and THEIRS on 6, all
+// open for input, with metacommands off: writes the result through the
+// output writer and counts the conflicts. Leaves the channels open.
+void mergeThreeWays();
+// Tests: a fresh record.
+void resetThreeWayMerge();

@@ -32,12 +32,14 @@ void readConfigFile() {
   // A short file keeps what it has; the rest comes from the built-in defaults.
   const int count = static_cast<int>(lines.size());
   if (count < kConfigLines) applyBuiltInDefaults();
-  for (int i = 0; i < count && i < 11; ++i) {
-    const int item = i + 2;                     // file line i + 1 is configuration item i + 2
-    if (item == 11 && warningsNamed) continue;  // the command line's name stays
+  // File line i + 1 is configuration item i + 2; the last line is the flag.
+  for (int i = 0; i < count && i < kConfigLines - 1; ++i) {
+    const int item = i + kFirstSettingItem;
+    if (item == kWarningsFileItem && warningsNamed) continue;  // the command line's name stays
     *settingForItem(item) = lines[static_cast<size_t>(i)];
   }
-  if (count == kConfigLines) settings.preserveComments = textToPreserveComments(lines[11]);
+  if (count == kConfigLines)
+    settings.preserveComments = textToPreserveComments(lines[kConfigLines - 1]);
   refreshDerivedStrings();
   if (count < kConfigLines) {
     showMessage("Config file " + name + " has " + std::to_string(count) +

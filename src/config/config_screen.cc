@@ -9,15 +9,9 @@
 #include "config/settings.h"
 #include "console/forms.h"
 #include "console/prompts.h"
-#include "console/screen.h"
 #include "textio/channels.h"
 
 namespace {
-
-constexpr int kFirstSettingItem = 2;
-constexpr int kLastTextItem = 12;  // items 2..12 are text settings
-constexpr int kPreserveCommentsItem = 13;
-constexpr int kWarningsFileItem = 11;
 
 void loadValues(ConfigItem* items) {
   for (int i = kFirstSettingItem; i <= kLastTextItem; ++i) items[i].value = *settingForItem(i);
@@ -26,9 +20,7 @@ void loadValues(ConfigItem* items) {
 
 void takeValues(const ConfigItem* items) {
   for (int i = kFirstSettingItem; i <= kLastTextItem; ++i) *settingForItem(i) = items[i].value;
-  // Only a capital N turns the conversion off.
-  const std::string& preserve = items[kPreserveCommentsItem].value;
-  settings.preserveComments = preserve.empty() || preserve[0] != 'N';
+  settings.preserveComments = textToPreserveComments(items[kPreserveCommentsItem].value);
   refreshDerivedStrings();
 }
 
@@ -59,17 +51,11 @@ void reopenWarnings(ConfigItem* items, std::string& currentName) {
             item.width);
 }
 
-void askMenu(std::string& choice) {
-  const MenuSpec& menu = tables.configMenu;
-  menuPrompt(menu.row, menu.column, menu.prompt, menu.letters, choice);
-}
-
-void blankMenuRow() {
-  locate(tables.configMenu.row, 1);
-  printText(std::string(79, ' ') + "\n");
-}
-
 }  // namespace
+
+const Job kConfigureJob = {
+    'C', nullptr, nullptr, nullptr, false, runConfigureScreen,
+};
 
 void runConfigureScreen() {
   ConfigItem* items = tables.configTable;
@@ -78,14 +64,8 @@ void runConfigureScreen() {
   drawForm(kConfigItems, items);
 
   for (;;) {
-    std::string choice = "E";
-    askMenu(choice);
-    while (choice == "E") {
-      editForm(kConfigItems, items);
-      blankMenuRow();
-      choice.clear();
-      askMenu(choice);
-    }
+    std::string choice;
+    runFormMenu(kConfigItems, items, tables.configMenu, choice);
     takeValues(items);
     // Compared with the name channel 4 has now, so a second pass does not
     // empty the new file again.

@@ -12,34 +12,39 @@ struct ConfigRow {
   int width;
   const char* type;
   const char* help;
+  std::string Settings::*setting;  // the text setting the row edits, if any
 };
 
 // The configuration form; items 2..13 stand for the settings in file order.
 constexpr ConfigRow kConfigRows[kConfigItems + 1] = {
-    {0, 0, "", 0, "L", ""},
-    {1, 18, "TESK - CONFIGURATION   Ver 2.2", 0, "L", ""},
+    {0, 0, "", 0, "L", "", nullptr},
+    {1, 18, "TESK - CONFIGURATION   Ver 2.2", 0, "L", "", nullptr},
     {3, 12, "Source EXTENSION:", 3, "S",
-     "Default extension for source file to be edited (e.g. BAS)"},
+     "Default extension for source file to be edited (e.g. BAS)", &Settings::sourceExtension},
     {4, 12, "Merge EXTENSION:", 3, "S",
-     "Default extension for file of changes to source (e.g. MRG)"},
+     "Default extension for file of changes to source (e.g. MRG)", &Settings::mergeExtension},
     {5, 12, "Source remarks begin with:", 3, "S",
-     "Logically ignore rest of physical line beyond this"},
-    {6, 12, "END OF BLOCK Phrase:", 20, "S", "Phrase used in TESK for the end of a block"},
+     "Logically ignore rest of physical line beyond this", &Settings::remarkStart},
+    {6, 12, "END OF BLOCK Phrase:", 20, "S", "Phrase used in TESK for the end of a block",
+     &Settings::endBlockPhrase},
     {7, 12, "Documentation BEGINS with: ", 1, "S",
-     "Character that documentation lines begin with in TESK merge file"},
+     "Character that documentation lines begin with in TESK merge file", &Settings::docChar},
     {8, 12, "Alphanumeric LABELS END with:", 1, "S",
-     "Character on end of an alphanumeric label (e.g. ':' in 'GETOUT:')"},
+     "Character on end of an alphanumeric label (e.g. ':' in 'GETOUT:')",
+     &Settings::labelTerminator},
     {9, 12, "TESK COMMANDS BEGIN with:", 1, "S",
-     "Character starting TESK commands in merge file (default none)"},
+     "Character starting TESK commands in merge file (default none)", &Settings::commandPrefix},
     {10, 12, "IGNORE CASE in Labels?", 1, "S",
-     "Lower/upper case are same in labels (e.g. 'LABEL1' and 'label1')"},
+     "Lower/upper case are same in labels (e.g. 'LABEL1' and 'label1')",
+     &Settings::ignoreLabelCase},
     {11, 12, "CONTINUED LINES END with:", 1, "S",
-     "Character used to continue logical line onto next line"},
-    {12, 12, "Write WARNINGS to:", 30, "S", "File to write warning messages to"},
+     "Character used to continue logical line onto next line", &Settings::continuationChar},
+    {12, 12, "Write WARNINGS to:", 30, "S", "File to write warning messages to",
+     &Settings::warningsFileName},
     {13, 12, "Max # physical lines btw line #'s:", 4, "N",
-     "In file compare, max # physical lines between two line numbers"},
+     "In file compare, max # physical lines between two line numbers", &Settings::maxPhysicalLines},
     {14, 12, "Preserve TESK comments (Y/N):", 1, "S",
-     "Convert TESK comments to/from source TESK comments"},
+     "Convert TESK comments to/from source TESK comments", nullptr},
 };
 
 }  // namespace
@@ -94,30 +99,7 @@ std::string preserveCommentsToText(bool preserve) {
 }
 
 std::string* settingForItem(int item) {
-  switch (item) {
-    case 2:
-      return &settings.sourceExtension;
-    case 3:
-      return &settings.mergeExtension;
-    case 4:
-      return &settings.remarkStart;
-    case 5:
-      return &settings.endBlockPhrase;
-    case 6:
-      return &settings.docChar;
-    case 7:
-      return &settings.labelTerminator;
-    case 8:
-      return &settings.commandPrefix;
-    case 9:
-      return &settings.ignoreLabelCase;
-    case 10:
-      return &settings.continuationChar;
-    case 11:
-      return &settings.warningsFileName;
-    case 12:
-      return &settings.maxPhysicalLines;
-    default:
-      return nullptr;  // item 1 is the title, 13 the preserveComments flag
-  }
+  if (item < 0 || item > kConfigItems) return nullptr;
+  std::string Settings::*setting = kConfigRows[item].setting;
+  return setting ? &(settings.*setting) : nullptr;
 }

@@ -25,6 +25,12 @@ struct Settings {
 };
 
 inline constexpr int kConfigItems = 13;
+// Items of the configuration table: 1 is the title, 2..12 the text
+// settings in file order, 13 the preserveComments flag.
+inline constexpr int kFirstSettingItem = 2;
+inline constexpr int kLastTextItem = 12;
+inline constexpr int kWarningsFileItem = 11;
+inline constexpr int kPreserveCommentsItem = 13;
 inline constexpr int kFileFormRows = 3;
 inline constexpr double kEndLineNumber = 99999999.0;
 
@@ -50,6 +56,6 @@ void refreshDerivedStrings();
 bool textToPreserveComments(const std::string& text);
 std::string preserveCommentsToText(bool preserve);
 
-// The settings in configuration-table order (items 2..12; item 13 is
-// preserveComments): the one place that maps an item to its field.
+// The text setting that configuration item edits (items 2..12, as the
+// table's rows name them); nullptr for the title, item 13 and any other.
 std::string* settingForItem(int item);

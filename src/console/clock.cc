@@ -47,6 +47,10 @@ int secondsOfDay() {
 int64_t monotonicMs() {
   if (clockState.pinned)
     return static_cast<int64_t>(clockState.pinnedTime) * 1000 + clockState.pinnedAdvanceMs;
+  return realMonotonicMs();
+}
+
+int64_t realMonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;

@@ -16,5 +16,9 @@ extern ClockState clockState;
 std::string currentDateText();  // MM-DD-YYYY
 std::string currentTimeText();  // HH:MM:SS, 24-hour
 int secondsOfDay();             // whole seconds since midnight, 0..86399
+// Milliseconds of a clock that only goes forward; while pinned, the pinned
+// time and its advance.
 int64_t monotonicMs();
+// The same clock never pinned: for pacing the terminal in real time.
+int64_t realMonotonicMs();
 void sleepMs(int ms);  // while pinned, advances the pinned clock instead

@@ -7,6 +7,8 @@
 // has one small function; readFieldLine only dispatches.
 #include "console/field_editor.h"
 
+#include <algorithm>
+
 #include "console/keys.h"
 #include "console/screen.h"
 
@@ -113,8 +115,8 @@ void refuse(FieldSession&) {
 
 std::string readFieldLine(int row, int column) {
   FieldSession s;
-  s.editor.row = row < 1 ? 1 : row > kScreenRows ? kScreenRows : row;
-  s.editor.column = column < 1 ? 1 : column > kScreenColumns ? kScreenColumns : column;
+  s.editor.row = std::clamp(row, 1, kScreenRows);
+  s.editor.column = std::clamp(column, 1, kScreenColumns);
   settleScreen();
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) s.snapshot[r][c] = screen.cells[0][r][c];

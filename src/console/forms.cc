@@ -10,8 +10,15 @@
 
 namespace {
 
+// A menu row is blanked in columns 1 to 79.
+constexpr int kMenuBlankWidth = 79;
+
 int fieldColumn(const ConfigItem& item) {
   return item.column + static_cast<int>(item.prompt.size()) + 1;
+}
+
+void askMenu(const MenuSpec& menu, std::string& choice) {
+  menuPrompt(menu.row, menu.column, menu.prompt, menu.letters, choice);
 }
 
 }  // namespace
@@ -35,6 +42,18 @@ void editForm(int count, ConfigItem* items) {
       editNumberField(item.row, item.column, item.prompt, item.width, item.value);
     }
     // "L" and any other type: shown, never edited.
+  }
+}
+
+void runFormMenu(int count, ConfigItem* items, const MenuSpec& menu, std::string& choice) {
+  choice = "E";
+  askMenu(menu, choice);
+  while (choice == "E") {
+    editForm(count, items);
+    locate(menu.row, 1);
+    printLine(std::string(kMenuBlankWidth, ' '));
+    choice.clear();
+    askMenu(menu, choice);
   }
 }
 

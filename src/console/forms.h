@@ -25,5 +25,8 @@ struct MenuSpec {
 
 void drawForm(int count, ConfigItem* items);
 void editForm(int count, ConfigItem* items);
+// The form's menu with "E" as the default answer; each E edits the form,
+// blanks the menu row and asks again. choice is the first other letter.
+void runFormMenu(int count, ConfigItem* items, const MenuSpec& menu, std::string& choice);
 // editField until the value is one run of the digits 0 to 9; beeps on refusal.
 void editNumberField(int row, int column, const std::string& prompt, int width, std::string& value);

@@ -116,20 +116,6 @@ void printLine(std::string_view text) {
 
 namespace {
 
-// Counters printed but not yet in the cells, one slot per column.
-struct PendingCount {
-  int column = 0;
-  int64_t count = 0;
-  uint8_t attr = 0;
-};
-
-struct PendingCounts {
-  PendingCount slot[4];
-  int used = 0;
-};
-
-PendingCounts pending;
-
 // " count ": one blank (a minus sign takes its place), the digits, one blank.
 int countText(int64_t count, char* text) {
   char* p = text;
@@ -172,11 +158,11 @@ int countWidth(int64_t count) {
 }  // namespace
 
 void settleScreen() {
-  const int used = pending.used;
+  const int used = screen.pending.used;
   if (used == 0) return;
-  pending.used = 0;
+  screen.pending.used = 0;
   for (int i = 0; i < used; ++i) {
-    const PendingCount& p = pending.slot[i];
+    const PendingCount& p = screen.pending.slot[i];
     char text[32];
     const int n = std::min(countText(p.count, text), kScreenColumns - p.column + 1);
     Cell* cells = &screen.cells[0][kStatusRow - 1][p.column - 1];
@@ -188,15 +174,15 @@ void printStatusCount(int64_t count, int column) {
   if (column < 1 || column > kScreenColumns) return;
   if (!screen.takenOver) takeOverScreen();
   int i = 0;
-  while (i < pending.used && pending.slot[i].column != column) ++i;
-  if (i == pending.used) {
-    if (pending.used == 4) {
+  while (i < screen.pending.used && screen.pending.slot[i].column != column) ++i;
+  if (i == screen.pending.used) {
+    if (screen.pending.used == kPendingCountSlots) {
       settleScreen();
       i = 0;
     }
-    pending.used = i + 1;
+    screen.pending.used = i + 1;
   }
-  pending.slot[i] = PendingCount{column, count, static_cast<uint8_t>(printAttribute())};
+  screen.pending.slot[i] = PendingCount{column, count, static_cast<uint8_t>(printAttribute())};
   screen.cursorRow = kStatusRow;
   screen.cursorColumn = std::min(column + countWidth(count), kScreenColumns + 1);
 }

@@ -21,6 +21,20 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// Counters printed but not yet in the cells, one slot per column.
+struct PendingCount {
+  int column = 0;
+  int64_t count = 0;
+  uint8_t attr = 0;
+};
+
+inline constexpr int kPendingCountSlots = 4;
+
+struct PendingCounts {
+  PendingCount slot[kPendingCountSlots];
+  int used = 0;
+};
+
 struct Screen {
   // Page 0 is the visible page; page 1 is an invisible second page.
   Cell cells[2][kScreenRows][kScreenColumns];
@@ -32,7 +46,8 @@ struct Screen {
   bool takenOver = false;
   // Text printed before take-over that has not yet ended its line.
   std::string plainLine;
-  uint64_t beeps = 0;  // counted for tests; plain mode prints nothing
+  uint64_t beeps = 0;     // counted for tests; plain mode prints nothing
+  PendingCounts pending;  // status counters not yet in cells (settleScreen)
 };
 
 extern Screen screen;

@@ -34,8 +34,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 
+#include "console/clock.h"
 #include "console/screen.h"
 
 TerminalState terminal;
@@ -166,10 +166,22 @@ void writeAll(int fd, const char* data, size_t len) {
   }
 }
 
-int64_t realMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+// The part of the screen the terminal shows: its size, at most 80 x 25.
+int shownRows() {
+  return painter.rows < kScreenRows ? painter.rows : kScreenRows;
+}
+int shownColumns() {
+  return painter.columns < kScreenColumns ? painter.columns : kScreenColumns;
+}
+
+// The screen's cursor, kept within the part the terminal shows. No
+// allocation: the signal-safe restore uses it too.
+void shownCursor(int& row, int& column) {
+  const int rows = shownRows(), columns = shownColumns();
+  row = screen.cursorRow < 1 ? 1 : screen.cursorRow > rows ? rows : screen.cursorRow;
+  column = screen.cursorColumn < 1         ? 1
+           : screen.cursorColumn > columns ? columns
+                                           : screen.cursorColumn;
 }
 
 // Whether page 0 differs from what the terminal was last shown.
@@ -242,8 +254,8 @@ void refreshTerminal() {
     windowResized = 0;
     querySize();
   }
-  int rows = painter.rows < kScreenRows ? painter.rows : kScreenRows;
-  int columns = painter.columns < kScreenColumns ? painter.columns : kScreenColumns;
+  const int rows = shownRows();
+  const int columns = shownColumns();
 
   std::string& out = painter.frame;
   out.clear();
@@ -274,10 +286,8 @@ void refreshTerminal() {
     }
   }
 
-  int wantRow = screen.cursorRow < 1 ? 1 : screen.cursorRow > rows ? rows : screen.cursorRow;
-  int wantColumn = screen.cursorColumn < 1         ? 1
-                   : screen.cursorColumn > columns ? columns
-                                                   : screen.cursorColumn;
+  int wantRow = 1, wantColumn = 1;
+  shownCursor(wantRow, wantColumn);
   bool moved = wantRow != painter.cursorRow || wantColumn != painter.cursorColumn;
   if (hidden || moved || screen.cursorVisible != painter.cursorVisible) {
     // Drawing cells moved the terminal's cursor; otherwise it is still
@@ -296,7 +306,7 @@ void refreshTerminal() {
   }
   painter.valid = true;
   painter.drawn = true;
-  painter.lastFrameMs = realMs();
+  painter.lastFrameMs = realMonotonicMs();
   if (!out.empty()) writeStdout(out);
 }
 
@@ -304,7 +314,7 @@ void refreshTerminalSometimes() {
   if (!terminal.terminalMode) return;
   // Called once per line of a job: look at the clock only every 16th call.
   if ((++painter.sometimesCalls & 15) != 0) return;
-  if (realMs() - painter.lastFrameMs < 33) return;
+  if (realMonotonicMs() - painter.lastFrameMs < 33) return;
   refreshTerminal();
 }
 
@@ -323,12 +333,8 @@ void restoreTerminal() {
                     '2', '5', 'h'}) {
       buf[n++] = ch;
     }
-    int rows = painter.rows < kScreenRows ? painter.rows : kScreenRows;
-    int columns = painter.columns < kScreenColumns ? painter.columns : kScreenColumns;
-    int row = screen.cursorRow < 1 ? 1 : screen.cursorRow > rows ? rows : screen.cursorRow;
-    int column = screen.cursorColumn < 1         ? 1
-                 : screen.cursorColumn > columns ? columns
-                                                 : screen.cursorColumn;
+    int row = 1, column = 1;
+    shownCursor(row, column);
     n += formatCursorMove(buf + n, row, column);
     if (terminal.capture && !inSignalHandler) {
       terminal.capture->append(buf, static_cast<size_t>(n));

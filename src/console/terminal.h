@@ -3,7 +3,8 @@
 // Terminal mode (standard output is a terminal): the screen is drawn on the
 // terminal's main screen with ANSI sequences, only changed cells, coalesced
 // into one write per frame. Plain mode: nothing is drawn; standard output
-// gets only plain text lines (see writePlainText).
+// gets only plain text lines (printed before the screen is taken over, see
+// screen.h, and sent with writeStdout).
 #pragma once
 
 #include <string>

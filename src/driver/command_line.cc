@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "console/program_end.h"
 #include "console/screen.h"
+#include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "textio/scanners.h"
 
@@ -65,13 +66,11 @@ void abortRun(const std::string& message) {
 void parseCommandLine(const std::vector<std::string>& arguments) {
   const std::string text = buildCommandText(arguments);
   const bool batch = occurs(text, "/B");
-  const bool lineMerge = occurs(text, "/L");
-  const bool merge = occurs(text, "/M");
-  const bool compare = occurs(text, "/F");
+  const Job* job = nullptr;
+  const int jobOptions = jobOptionsIn(text, job);
   run.removeComments = occurs(text, "/RC");
-  if (int(lineMerge) + int(merge) + int(compare) >= 2)
-    abortRun("Can not use more than one of /F /L /M.");
-  run.menuChoice = merge ? "M" : lineMerge ? "L" : compare ? "F" : "";
+  if (jobOptions >= 2) abortRun("Can not use more than one of /F /L /M.");
+  run.menuChoice = job ? std::string(1, job->letter) : "";
   if (run.menuChoice.empty() && batch) abortRun("Must specify one of /F /L /M to run batch.");
   run.batchMode = batch;
 

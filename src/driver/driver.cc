@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/config_file.h"
-#include "config/config_screen.h"
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "console/clock.h"
@@ -13,12 +12,11 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "driver/command_line.h"
+#include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
-#include "linemerge/file_compare.h"
-#include "linemerge/line_number_merge.h"
 #include "merge3/three_way_merge.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
@@ -32,20 +30,6 @@ namespace {
 // The line arrays hold 16-bit indices at most; below 1 no line could be
 // moved, so the capacity is raised to 1.
 constexpr int64_t kMaxCapacity = 32767;
-
-struct Job {
-  char letter;
-  void (*run)();
-  bool writesHeader;
-};
-
-// The position of the letter in "CFLMQ" selects the job.
-constexpr Job kJobs[] = {
-    {'C', runConfigureScreen, false},
-    {'F', runFileCompare, true},
-    {'L', runLineNumberMerge, true},
-    {'M', runGeneralMerge, true},
-};
 
 struct DriverState {
   bool jobRan = false;  // a job drew the status line this run
@@ -78,23 +62,18 @@ void startUp(const std::vector<std::string>& arguments) {
   if (!run.batchMode) mainMenu();
 }
 
-const Job* jobFor(const std::string& letter) {
-  for (const Job& job : kJobs) {
-    if (letter.size() == 1 && letter[0] == job.letter) return &job;
-  }
-  return nullptr;
-}
-
 // Runs jobs until Q; returns the exit status of the batch run.
 int mainLoop() {
   int status = 0;
   while (run.menuChoice != "Q") {
-    const Job* job = jobFor(run.menuChoice);
+    const Job* job = jobForLetter(run.menuChoice);
     if (!job) break;
-    if (job->writesHeader)
+    // A job with files writes its header and draws the status line.
+    const bool withFiles = job->title != nullptr;
+    if (withFiles)
       writeLine(kWarningsChannel, "--[WARNINGS FOR FUNCTION " + run.menuChoice + "]--");
-    run.compareMode = run.menuChoice == "F";
-    if (job->writesHeader) driverState.jobRan = true;
+    run.compareMode = job->compareMode;
+    if (withFiles) driverState.jobRan = true;
     fileSelection.openFailed = false;
     job->run();
     flushOutput();
@@ -178,6 +157,7 @@ void resetAllState() {
   resetMetaState();
   resetCommandReader();
   resetSourceCursor();
+  resetMergeEngine();
   resetThreeWayMerge();
   fileSelection = FileSelection{};
   clockState = ClockState{};

@@ -21,10 +21,6 @@ namespace {
 
 constexpr int64_t kMaxPosition = std::numeric_limits<int64_t>::max();
 
-// The merge line in hand while nextCommandLine skips blank and
-// documentation lines; kept here so its storage is reused.
-std::string lineInHand;
-
 // A warning as it stands in the warnings file: first line, then second.
 void warn(const std::string& first, const std::string& second) {
   writeWarning(second, first);
@@ -67,12 +63,9 @@ int64_t saturatingAdd(int64_t a, int64_t b) {
   return a + b;
 }
 
+// Word i of the command line; the empty text past the last word.
 const std::string& word(int i) {
-  static const std::string empty;
-  if (i < 1 || i > commandReader.commandWordCount ||
-      i >= static_cast<int>(commandReader.commandWords.size()))
-    return empty;
-  return commandReader.commandWords[i];
+  return wordAt(commandReader.commandWords, i);
 }
 
 bool startsWith(const std::string& text, char c) {
@@ -145,13 +138,14 @@ std::string nextCommandLine() {
     commandReader.pendingLines.pop_back();
     return line;
   }
-  lineInHand.clear();
-  while ((isBlankLine(lineInHand) || isDocumentationLine(lineInHand)) &&
+  commandReader.lineInHand.clear();
+  while ((isBlankLine(commandReader.lineInHand) || isDocumentationLine(commandReader.lineInHand)) &&
          !atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, lineInHand, readers.mergeStarted);
+    readMergePhysicalLine(kMergeChannel, commandReader.lineInHand, readers.mergeStarted);
   }
   // At the end of the file a documentation line counts as blank.
-  if (!isBlankLine(lineInHand) && !isDocumentationLine(lineInHand)) return lineInHand;
+  if (!isBlankLine(commandReader.lineInHand) && !isDocumentationLine(commandReader.lineInHand))
+    return commandReader.lineInHand;
   if (sourceExhausted()) return "";
   // No further command: copy the rest of the source.
   pushPending("KEEP");

@@ -15,10 +15,9 @@
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
 
-namespace {
+MergeEngine engine;
 
-// The merge line being inserted; kept here so its storage is reused.
-std::string newLine;
+namespace {
 
 // The line in hand gets the action and the cursor moves past it. With Keep
 // it goes to the NEW file; remark removal may shorten sourceText, which is
@@ -115,25 +114,29 @@ void advanceTo(const MergePosition& position, BlockAction action) {
 
 void insertCountedLines(int64_t n) {
   while (n > 0 && !atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, newLine, readers.mergeStarted);
+    readMergePhysicalLine(kMergeChannel, engine.newLine, readers.mergeStarted);
     --n;
-    writeOutputLine(newLine, writer.newLineCount, run.removeComments);
+    writeOutputLine(engine.newLine, writer.newLineCount, run.removeComments);
   }
 }
 
 void insertBlock() {
   while (!atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, newLine, readers.mergeStarted);
-    if (endPhraseLine(newLine)) return;
-    writeOutputLine(newLine, writer.newLineCount, run.removeComments);
+    readMergePhysicalLine(kMergeChannel, engine.newLine, readers.mergeStarted);
+    if (endPhraseLine(engine.newLine)) return;
+    writeOutputLine(engine.newLine, writer.newLineCount, run.removeComments);
   }
 }
 
-void runGeneralMerge() {
-  setFileFormTexts(false);
-  fileSelection.jobTitle = "MERGING - General TESK";
-  selectFiles();
-  if (fileSelection.fileMenuChoice == "Q") return;
+void resetMergeEngine() {
+  engine = MergeEngine{};
+}
+
+namespace {
+
+// The commands of the merge file carried out in one pass, once the files are
+// open.
+void mergeByCommands() {
   // The opening has reset the reader counters; the cursor and the queue of
   // command lines start afresh for every merge.
   resetSourceCursor();
@@ -153,6 +156,14 @@ void runGeneralMerge() {
     }
     command = readMergeCommand();
   }
-  closeChannel(kSourceChannel);
-  closeChannel(kMergeChannel);
+}
+
+}  // namespace
+
+const Job kGeneralMergeJob = {
+    'M', "/M", "MERGING - General TESK", kMergeFormTexts, false, runGeneralMerge,
+};
+
+void runGeneralMerge() {
+  runWithFiles(kGeneralMergeJob, mergeByCommands);
 }

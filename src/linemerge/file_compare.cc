@@ -98,13 +98,11 @@ void restoreDocLine(std::string& text) {
   text.replace(start, std::min(marker.size(), text.size() - start), settings.docChar);
 }
 
-void runFileCompare() {
-  MetacommandsOff metacommandsOff;
-  setFileFormTexts(true);
-  fileSelection.jobTitle = "COMPARING FILES - Generating Merge";
-  selectFiles();
-  if (fileSelection.fileMenuChoice == "Q") return;
+namespace {
 
+// The walk over OLD and NEW by line number, once they are open.
+void compareFiles() {
+  MetacommandsOff metacommandsOff;
   const int capacity = lineCapacity();
   writeMergeHeader();
   readers.mergeLineNo = 0;
@@ -131,6 +129,14 @@ void runFileCompare() {
       compareLogicalLine(capacity);
     }
   }
-  closeChannel(kSourceChannel);
-  closeChannel(kMergeChannel);
+}
+
+}  // namespace
+
+const Job kFileCompareJob = {
+    'F', "/F", "COMPARING FILES - Generating Merge", kCompareFormTexts, true, runFileCompare,
+};
+
+void runFileCompare() {
+  runWithFiles(kFileCompareJob, compareFiles);
 }

@@ -10,6 +10,7 @@
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
+#include "textio/scanners.h"
 
 namespace {
 
@@ -73,14 +74,8 @@ void replaceLogicalLine(int capacity) {
   while (readers.sourceLineNo == lineNo) nextSourceLine();
 }
 
-}  // namespace
-
-void runLineNumberMerge() {
-  setFileFormTexts(false);
-  fileSelection.jobTitle = "MERGING using Line Number Labels";
-  selectFiles();
-  if (fileSelection.fileMenuChoice == "Q") return;
-
+// The walk over both files by line number, once they are open.
+void mergeByLineNumbers() {
   showMetacommandLabel();
 
   const int capacity = lineCapacity();
@@ -98,6 +93,14 @@ void runLineNumberMerge() {
       replaceLogicalLine(capacity);
     }
   }
-  closeChannel(kSourceChannel);
-  closeChannel(kMergeChannel);
+}
+
+}  // namespace
+
+const Job kLineNumberMergeJob = {
+    'L', "/L", "MERGING using Line Number Labels", kMergeFormTexts, false, runLineNumberMerge,
+};
+
+void runLineNumberMerge() {
+  runWithFiles(kLineNumberMergeJob, mergeByLineNumbers);
 }

@@ -7,7 +7,6 @@
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "textio/line_readers.h"
-#include "textio/scanners.h"
 
 namespace {
 
@@ -48,12 +47,4 @@ int lineCapacity() {
   if (readers.mergeLines.size() < size) readers.mergeLines.resize(size);
   if (run.sourceLines.size() < size) run.sourceLines.resize(size);
   return capacity;
-}
-
-bool holdsOnlyFirstWord(const std::string& text) {
-  std::string word;
-  int pos = 0;
-  findFirstWord(text, word, pos);
-  if (pos == 0) return false;
-  return lastNonBlank(text) == pos + static_cast<int>(word.size()) - 1;
 }

@@ -29,5 +29,3 @@ bool nextMergeLine();
 // The upper index of readers.mergeLines and run.sourceLines in use: the
 // physicalLineCapacity, at least 1, with both arrays sized for it.
 int lineCapacity();
-// True when text holds nothing but its first word (blanks around it).
-bool holdsOnlyFirstWord(const std::string& text);

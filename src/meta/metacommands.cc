@@ -42,17 +42,9 @@ const char kMetaLabel[] = "LAST Metacommand: ";
 // end-block phrase.
 const std::string kMatchesNoWord = " ";
 
-// Set by skipBlock when it ran to the end of the file without meeting a line
-// that ends the skip; preserveComment then drops the last line read.
-bool skipRanOff = false;
-
 // Word i of the line being processed; the empty text past the last word.
 const std::string& word(int i) {
-  static const std::string empty;
-  if (i < 1 || i > meta.metaWordCount || i >= static_cast<int>(meta.metaWords.size())) {
-    return empty;
-  }
-  return meta.metaWords[i];
+  return wordAt(meta.metaWords, i);
 }
 
 void splitMetaWords(const std::string& text) {
@@ -184,7 +176,7 @@ Step doCommand(int k) {
 }  // namespace
 
 bool processMetacommand() {
-  skipRanOff = false;
+  meta.skipRanOff = false;
   if (readers.firstWord != settings.metaPrefix) return false;
   upperCaseInPlace(readers.mergeText);
   splitMetaWords(readers.mergeText);
@@ -198,7 +190,7 @@ bool processMetacommand() {
 }
 
 void skipBlock() {
-  skipRanOff = false;
+  meta.skipRanOff = false;
   if (atEndOfFile(readers.mergeChannel)) return;
   // The line read is upper-cased, so the prefix and the phrase are compared
   // upper-cased too: a letter as docChar or a phrase set in lower case still
@@ -220,7 +212,7 @@ void skipBlock() {
     }
     if (atEndOfFile(readers.mergeChannel)) {
       warn("BLOCK IF-THEN-ELSE with no END IF");
-      skipRanOff = true;
+      meta.skipRanOff = true;
       break;
     }
   }
@@ -230,8 +222,8 @@ void skipBlock() {
 }
 
 bool preserveComment() {
-  if (skipRanOff) {
-    skipRanOff = false;
+  if (meta.skipRanOff) {
+    meta.skipRanOff = false;
     return false;
   }
   if (!settings.preserveComments) return false;
@@ -270,5 +262,4 @@ void showMetacommand(const std::string& text) {
 
 void resetMetaState() {
   meta = MetaState{};
-  skipRanOff = false;
 }

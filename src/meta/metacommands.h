@@ -16,6 +16,9 @@ struct MetaState {
   int displayColumn = 23;
   std::vector<std::string> metaWords;
   int metaWordCount = 0;
+  // Set by skipBlock when it ran to the end of the file without meeting a
+  // line that ends the skip; preserveComment then drops the last line read.
+  bool skipRanOff = false;
 };
 
 extern MetaState meta;

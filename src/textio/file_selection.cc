@@ -23,23 +23,29 @@ constexpr int kStatusBlankWidth = 79;
 const char kReplacementPrompt[] = "Enter file name (<rtn> quits): ";
 constexpr int kReplacementWidth = 30;
 
-struct FormTexts {
-  const char* prompt;
-  const char* help;
-};
+}  // namespace
 
-const FormTexts kCompareTexts[kFileFormRows] = {
+const FormTexts kCompareFormTexts[kFileFormRows] = {
     {"OLD Version:", "Old version of file that has been changed"},
     {"NEW Version:", "New, modified version of file"},
     {"MERGES (to OLD to make NEW):",
      "Create file of changes to old version needed to make new version"},
 };
 
-const FormTexts kMergeTexts[kFileFormRows] = {
+const FormTexts kMergeFormTexts[kFileFormRows] = {
     {"SOURCE File:", "Text file to be edited (e.g. source code in TEST.BAS)"},
     {" MERGE File:", "Merges (edits, changes) to be applied (e.g. TEST.MRG)"},
     {"   NEW File:", "Save changes made in this file (e.g. old + merges -> TESTNEW.BAS)"},
 };
+
+namespace {
+
+void loadFormTexts(const FormTexts* texts) {
+  for (int i = 1; i <= kFileFormRows; ++i) {
+    tables.fileForm[i].prompt = texts[i - 1].prompt;
+    tables.fileForm[i].help = texts[i - 1].help;
+  }
+}
 
 void addExtension(std::string& name, const std::string& extension) {
   if (name.find('.') == std::string::npos) name += "." + extension;
@@ -65,11 +71,17 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
 }  // namespace
 
 void setFileFormTexts(bool compare) {
-  const FormTexts* texts = compare ? kCompareTexts : kMergeTexts;
-  for (int i = 1; i <= kFileFormRows; ++i) {
-    tables.fileForm[i].prompt = texts[i - 1].prompt;
-    tables.fileForm[i].help = texts[i - 1].help;
-  }
+  loadFormTexts(compare ? kCompareFormTexts : kMergeFormTexts);
+}
+
+void runWithFiles(const Job& job, void (*work)()) {
+  loadFormTexts(job.formTexts);
+  fileSelection.jobTitle = job.title;
+  selectFiles();
+  if (fileSelection.fileMenuChoice == "Q") return;
+  work();
+  closeChannel(kSourceChannel);
+  closeChannel(kMergeChannel);
 }
 
 void addDefaultExtensions() {
@@ -126,19 +138,10 @@ void selectFiles() {
   const std::string& title = fileSelection.jobTitle;
   videoWrite(title, kJobTitleRow, centreColumn(title, kJobTitleWidth));
 
-  const MenuSpec& menu = tables.fileMenu;
   if (run.batchMode) {
     fileSelection.fileMenuChoice = "R";
   } else {
-    fileSelection.fileMenuChoice = "E";
-    menuPrompt(menu.row, menu.column, menu.prompt, menu.letters, fileSelection.fileMenuChoice);
-    while (fileSelection.fileMenuChoice == "E") {
-      editForm(kFileFormRows, form);
-      locate(kJobMenuRow, 1);
-      printLine(std::string(kStatusBlankWidth, ' '));
-      fileSelection.fileMenuChoice.clear();
-      menuPrompt(menu.row, menu.column, menu.prompt, menu.letters, fileSelection.fileMenuChoice);
-    }
+    runFormMenu(kFileFormRows, form, tables.fileMenu, fileSelection.fileMenuChoice);
   }
   // Quitting here keeps the names as they were before the form.
   if (fileSelection.fileMenuChoice == "Q") return;

@@ -19,12 +19,6 @@ bool isDocumentationWord(const std::string& word) {
   return settings.docChar.size() == 1 && !word.empty() && word[0] == settings.docChar[0];
 }
 
-// The line holds nothing but its first word (blanks around it allowed).
-bool holdsOnlyFirstWord(const std::string& text) {
-  return lastNonBlank(text) ==
-         readers.firstWordPos + static_cast<int>(readers.firstWord.size()) - 1;
-}
-
 // Sets firstWordIsNumber; true when the first word is a line-number word,
 // with its number.
 bool takeLineNumber(double& number) {

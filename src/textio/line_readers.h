@@ -8,25 +8,25 @@
 #include <vector>
 
 struct LineReaders {
-  std::string sourceText;
-  std::string mergeText;
-  double sourceLineNo = 0;
-  double mergeLineNo = 0;
-  double previousLineNo = 0;
-  std::string firstWord;
-  int firstWordPos = 0;
-  bool firstWordIsNumber = false;
-  bool sourceContinued = false;
-  bool mergeContinued = false;
-  bool loneLineNumber = false;
-  int mergeChannel = 2;
-  bool metacommandsOn = true;
-  int64_t numberedLineCount = 0;
-  int64_t sourceLinesRead = 0;
-  int64_t mergeLinesRead = 0;
-  int mergeStarted = 0;                 // the merge counter's started variable
+  std::string sourceText;               // the source line last read
+  std::string mergeText;                // the merge line last read (a remark for a kept comment)
+  double sourceLineNo = 0;              // the number the source line stands under
+  double mergeLineNo = 0;               // the number the merge line stands under
+  double previousLineNo = 0;            // the number before the last one taken
+  std::string firstWord;                // the first word of the line last read
+  int firstWordPos = 0;                 // its position; 0 for a blank line
+  bool firstWordIsNumber = false;       // the first word is all digits
+  bool sourceContinued = false;         // the source line ends with the continuation character
+  bool mergeContinued = false;          // the same for the merge line
+  bool loneLineNumber = false;          // the merge line holds only its new number
+  int mergeChannel = 2;                 // 2, or 5 while an include file is read
+  bool metacommandsOn = true;           // documentation lines go to the metacommand processor
+  int64_t numberedLineCount = 0;        // source lines that took a number (the sample limit)
+  int64_t sourceLinesRead = 0;          // physical source lines read (counter at column 11)
+  int64_t mergeLinesRead = 0;           // physical merge lines read (counter at column 31)
+  int mergeStarted = 0;                 // below 1: the merge counter starts again at 1
   std::vector<std::string> mergeLines;  // indices 0..capacity; 0 unused
-  int mergeLineCount = 0;
+  int mergeLineCount = 0;               // lines of mergeLines in use
 };
 
 extern LineReaders readers;
@@ -44,11 +44,22 @@ struct MergeSide {
   int started = 0;
 };
 
+// The next source line into sourceText with the number it stands under in
+// sourceLineNo (kEndLineNumber at the end, text kept); warns of a number
+// that does not ascend; ends the run past a positive sample limit.
 void readSourceLine();
+// The next merge line into mergeText, likewise, from mergeChannel (an ended
+// include file goes back to channel 2); documentation lines go to the
+// metacommand processor when metacommandsOn; sets loneLineNumber.
 void readMergeLine();
+// Adds mergeText to mergeLines unless it is a lone line number.
 void appendMergeLine();
+// One physical line of channel 1 into sourceText, counted and shown.
 void readSourcePhysicalLine();
+// One physical line of channel into text, counted and shown; started below
+// 1 restarts the count and is set to 1.
 void readMergePhysicalLine(int channel, std::string& text, int& started);
 // Swaps every merge-side field of readers with side.
 void exchangeMergeSide(MergeSide& side);
+// Fresh reader state (tests, and every subsystem's reset).
 void resetLineReaders();

@@ -73,6 +73,11 @@ void findFirstWord(std::string_view text, std::string& word, int& pos) {
   pos = static_cast<int>(start - begin) + 1;
 }
 
+bool holdsOnlyFirstWord(std::string_view text) {
+  const int first = firstNonBlank(text, 1);
+  return first != 0 && lastNonBlank(text) == wordEnd(text, first);
+}
+
 int closingQuote(std::string_view text, int pos) {
   size_t search = 0;
   for (;;) {

@@ -73,3 +73,11 @@ TEST(Screen, StatusCountsKeepTheirOrderWithOtherWrites) {
   printStatusCount(123456789012345, 75);  // cut at column 80
   EXPECT_EQ(screenRowText(24).substr(74), " 12345");
 }
+
+TEST(Screen, ResetForgetsACountNotYetPainted) {
+  testutil::freshState();
+  resetScreen();
+  printStatusCount(42, 11);
+  resetScreen();
+  EXPECT_EQ(screenRowText(24), std::string(80, ' '));
+}

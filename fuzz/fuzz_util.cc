@@ -43,8 +43,7 @@ std::vector<std::string> splitParts(const uint8_t* data, size_t size, size_t max
   return parts;
 }
 
-int runTesk(const std::vector<std::string>& args,
-            const std::vector<std::pair<std::string, std::string>>& files) {
+void writeScratch(const std::vector<std::pair<std::string, std::string>>& files) {
   namespace fs = std::filesystem;
   const std::string& dir = scratch();
   std::error_code ec;
@@ -54,6 +53,11 @@ int runTesk(const std::vector<std::string>& args,
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   if (chdir(dir.c_str()) != 0) std::abort();
+}
+
+int runTesk(const std::vector<std::string>& args,
+            const std::vector<std::pair<std::string, std::string>>& files) {
+  writeScratch(files);
   resetAllState();
   clockState.pinned = true;
   clockState.pinnedTime = 648000000;

@@ -45,7 +45,11 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 std::string TempDir::read(const std::string& name) const {
-  std::ifstream f(file(name), std::ios::binary);
+  return readFile(file(name));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
   if (!f) return "";
   std::ostringstream s;
   s << f.rdbuf();
@@ -117,6 +121,17 @@ RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
   return r;
 }
 
+JobRun runJob(const TempDir& dir, const std::vector<std::string>& args, const std::string& output) {
+  JobRun result;
+  result.run = runTesk(args, dir.path);
+  result.output = dir.read(output);
+  result.outputLines = splitLines(result.output);
+  for (const std::string& line : splitLines(dir.read("WARNING"))) {
+    if (line.rfind("--[", 0) != 0) result.warnings.push_back(line);
+  }
+  return result;
+}
+
 void freshState(const std::string& dir, const std::string& keys) {
   resetAllState();
   if (!dir.empty() && chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
@@ -174,6 +189,9 @@ std::string binaryPath() {
 }
 std::string sharedDir() {
   return TESK_SHARED_DIR;
+}
+std::string corpusDir() {
+  return TESK_CORPUS_DIR;
 }
 std::string testDir() {
   return TESK_TEST_DIR;

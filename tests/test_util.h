@@ -2,6 +2,7 @@
 // built binary, fresh program state with a pinned clock, line helpers.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,20 @@ struct RunResult {
 RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
                   const std::string& stdinText = "");
 
+// A batch job's run and what it left in its directory.
+struct JobRun {
+  RunResult run;
+  std::string output;                    // bytes of the output file
+  std::vector<std::string> outputLines;  // the same, split
+  std::vector<std::string> warnings;     // WARNING without its "--[" header lines
+};
+
+// Runs tesk with args in dir, then reads the output file and WARNING.
+JobRun runJob(const TempDir& dir, const std::vector<std::string>& args, const std::string& output);
+
+// The bytes of a file; "" when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 // Every subsystem afresh, the clock pinned to 1990-07-04 12:34:56, the
 // current directory set to dir (when not empty), keys scripted from keys.
 void freshState(const std::string& dir = "", const std::string& keys = "");
@@ -45,6 +60,9 @@ std::vector<std::string> splitLines(const std::string& bytes);
 
 std::string binaryPath();
 std::string sharedDir();
+// The corpus of real BASIC programs (the CMake cache variable TESK_CORPUS_DIR,
+// ../shared/corpus by default); it may be absent.
+std::string corpusDir();
 std::string testDir();
 
 }  // namespace testutil

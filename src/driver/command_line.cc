@@ -46,14 +46,6 @@ std::string wordOr(const std::vector<std::string>& words, int index, const char*
 
 }  // namespace
 
-void showUsage() {
-  printLine("");
-  printLine("Apply a  merge:  TESK[/B/L/M/RC]  {source} {merges} {new file} {warn file}");
-  printLine("Create a merge:  TESK[/F/B/RC]  {old version} {new vers} {merges} {warn file}");
-  printLine("Options: B=run batch  F=file compare  L=line# merge  M=merge RC=remove comments");
-  printLine("");
-}
-
 void abortRun(const std::string& message) {
   beep();
   const int n = static_cast<int>(message.size());

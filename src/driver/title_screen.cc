@@ -6,7 +6,6 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "driver/command_line.h"
 
 namespace {
 
@@ -34,6 +33,14 @@ constexpr NoticeLine kNotice[] = {
 };
 
 }  // namespace
+
+void showUsage() {
+  printLine("");
+  printLine("Apply a  merge:  TESK[/B/L/M/RC]  {source} {merges} {new file} {warn file}");
+  printLine("Create a merge:  TESK[/F/B/RC]  {old version} {new vers} {merges} {warn file}");
+  printLine("Options: B=run batch  F=file compare  L=line# merge  M=merge RC=remove comments");
+  printLine("");
+}
 
 void showTitleScreen() {
   clearScreen();

@@ -1,8 +1,6 @@
 // Batch runs of job M on files written into a temporary directory.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,14 +33,13 @@ inline MergeRun runMergeBytes(const testutil::TempDir& dir, const std::string& s
   dir.write("MRG.MRG", mergeBytes);
   std::vector<std::string> args = {"/B/M", "SRC", "MRG", "NEW"};
   args.insert(args.end(), extraWords.begin(), extraWords.end());
-  testutil::RunResult r = testutil::runTesk(args, dir.path);
+  testutil::JobRun r = testutil::runJob(dir, args, "NEW.BAS");
   MergeRun m;
-  m.status = r.status;
-  m.stdoutText = r.out;
-  m.outBytes = dir.read("NEW.BAS");
-  m.out = testutil::splitLines(m.outBytes);
-  for (const std::string& line : testutil::splitLines(dir.read("WARNING")))
-    if (line.rfind("--[", 0) != 0) m.warnings.push_back(line);
+  m.status = r.run.status;
+  m.stdoutText = r.run.out;
+  m.outBytes = r.output;
+  m.out = r.outputLines;
+  m.warnings = r.warnings;
   return m;
 }
 
@@ -72,10 +69,7 @@ inline std::string joined(const std::vector<std::string>& lines) {
 
 // The bytes of a fixture file below tests/fixtures/genmerge.
 inline std::string fixture(const std::string& name) {
-  std::ifstream f(testutil::testDir() + "/fixtures/genmerge/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return testutil::readFile(testutil::testDir() + "/fixtures/genmerge/" + name);
 }
 
 }  // namespace genmerge_test

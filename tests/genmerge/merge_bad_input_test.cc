@@ -4,6 +4,7 @@
 // say to copy in the NEW file.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,38 @@ bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::
   for (const std::string& line : whole)
     if (i < part.size() && part[i] == line) ++i;
   return i == part.size();
+}
+
+// The twelve lines of a configuration file with this end phrase.
+std::string configWithPhrase(const std::string& phrase) {
+  return testutil::crlf({"BAS", "MRG", "'", phrase, "*", ":", "", "Y", "_", "WARNING", "400", "N"});
+}
+
+// One merge file on a source: NEW.BAS (lines joined by blanks) and the
+// warnings it must give; with a phrase, under a configuration file of that
+// end phrase.
+struct Case {
+  const char* id;
+  std::vector<std::string> merge;
+  std::string out;
+  std::vector<std::string> warnings;
+  std::optional<std::string> phrase = std::nullopt;
+};
+
+void runCases(const std::vector<std::string>& source, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    testutil::TempDir dir;
+    std::vector<std::string> extraWords;
+    if (c.phrase) {
+      dir.write("TEST.CFG", configWithPhrase(*c.phrase));
+      extraWords = {"WARNING", "TEST.CFG"};
+    }
+    MergeRun r = runMerge(dir, source, c.merge, extraWords);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(joined(r.out), c.out);
+    EXPECT_EQ(r.warnings, c.warnings);
+  }
 }
 
 TEST(GeneralMergeBadInput, LinesThatAreNoCommandsChangeNothing) {
@@ -151,12 +184,6 @@ TEST(GeneralMergeBadInput, TenThousandBlockCommands) {
 }
 
 TEST(GeneralMergeBadInput, HugeNumbers) {
-  struct Case {
-    const char* id;
-    std::vector<std::string> merge;
-    std::string out;
-    std::vector<std::string> warnings;
-  };
   const std::vector<std::string> source = numberedSource(6);
   const std::vector<Case> cases = {
       {"a stop beyond any line", {"BLOCK 3 TO *+99999999999999999999", "DELETE"}, "S1 S2", {}},
@@ -185,23 +212,10 @@ TEST(GeneralMergeBadInput, HugeNumbers) {
        "S1 S2 S3 S4 S5 S6",
        {"*+-5", "NON-NUMERIC IN LINE NUMBER FIELD"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    testutil::TempDir dir;
-    MergeRun r = runMerge(dir, source, c.merge);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(joined(r.out), c.out);
-    EXPECT_EQ(r.warnings, c.warnings);
-  }
+  runCases(source, cases);
 }
 
 TEST(GeneralMergeBadInput, ReplaceAtTheEndOfTheFile) {
-  struct Case {
-    const char* id;
-    std::vector<std::string> merge;
-    std::string out;
-    std::vector<std::string> warnings;
-  };
   const std::vector<std::string> source = numberedSource(6);
   const std::vector<Case> cases = {
       {"REPLACE BLOCK as the last line", {"BLOCK 2 TO 4", "REPLACE BLOCK"}, "S1 S4 S5 S6", {}},
@@ -220,51 +234,27 @@ TEST(GeneralMergeBadInput, ReplaceAtTheEndOfTheFile) {
        "S1 REPLACE 1 S3 REPLACE 1 S5 S6",
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    testutil::TempDir dir;
-    MergeRun r = runMerge(dir, source, c.merge);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(joined(r.out), c.out);
-    EXPECT_EQ(r.warnings, c.warnings);
-  }
-}
-
-// The twelve lines of a configuration file with this end phrase.
-std::string configWithPhrase(const std::string& phrase) {
-  return testutil::crlf({"BAS", "MRG", "'", phrase, "*", ":", "", "Y", "_", "WARNING", "400", "N"});
+  runCases(source, cases);
 }
 
 TEST(GeneralMergeBadInput, OddEndPhrases) {
-  struct Case {
-    const char* id;
-    std::string phrase;
-    std::vector<std::string> merge;
-    std::string out;
-  };
   const std::string longPhrase = "ENDBLOCK" + std::string(192, '-');
   const std::vector<Case> cases = {
       // Every line ends a block: the block INSERT's first line is its end.
-      {"an empty phrase", "", {"INSERT", "A", "INSERT 1", "X", "I", "Y"}, "X S1 S2 S3"},
+      {"an empty phrase", {"INSERT", "A", "INSERT 1", "X", "I", "Y"}, "X S1 S2 S3", {}, ""},
       {"a phrase of 200 characters",
-       longPhrase,
        {"INSERT", "A", "ENDBLOCK", longPhrase.substr(0, 199), "  " + longPhrase + " tail",
         "INSERT 1", "X"},
-       "A ENDBLOCK " + longPhrase.substr(0, 199) + " X S1 S2 S3"},
+       "A ENDBLOCK " + longPhrase.substr(0, 199) + " X S1 S2 S3",
+       {},
+       longPhrase},
       {"a phrase of blanks ends at a blank line",
-       "   ",
        {"INSERT", "A", "", "INSERT 1", "X"},
-       "A X S1 S2 S3"},
+       "A X S1 S2 S3",
+       {},
+       "   "},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.id);
-    testutil::TempDir dir;
-    dir.write("TEST.CFG", configWithPhrase(c.phrase));
-    MergeRun r = runMerge(dir, numberedSource(3), c.merge, {"WARNING", "TEST.CFG"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(joined(r.out), c.out);
-    EXPECT_TRUE(r.warnings.empty());
-  }
+  runCases(numberedSource(3), cases);
 }
 
 TEST(GeneralMergeBadInput, ByteExactLines) {

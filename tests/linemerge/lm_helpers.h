@@ -21,12 +21,7 @@ struct Config {
   std::string labelTerminator = ":";
 };
 
-struct JobResult {
-  testutil::RunResult run;
-  std::string output;  // bytes of the output file
-  Lines outputLines;   // the same, split
-  Lines warnings;      // warnings file without its "--[" header lines
-};
+using JobResult = testutil::JobRun;
 
 inline std::string configText(const Config& c) {
   return testutil::crlf({"BAS", "MRG", "'", "ENDBLOCK", c.docChar, c.labelTerminator, "", "Y", "_",
@@ -38,15 +33,7 @@ inline JobResult runJob(const testutil::TempDir& dir, const std::string& job,
                         const std::string& first, const std::string& second,
                         const std::string& output, const Config& config = {}) {
   dir.write("CFG.TXT", configText(config));
-  JobResult result;
-  result.run =
-      testutil::runTesk({"/B/" + job, first, second, output, "WARNING", "CFG.TXT"}, dir.path);
-  result.output = dir.read(output);
-  result.outputLines = testutil::splitLines(result.output);
-  for (const std::string& line : testutil::splitLines(dir.read("WARNING"))) {
-    if (line.rfind("--[", 0) != 0) result.warnings.push_back(line);
-  }
-  return result;
+  return testutil::runJob(dir, {"/B/" + job, first, second, output, "WARNING", "CFG.TXT"}, output);
 }
 
 // Job L on SRC.BAS and MRG.MRG (written as CR LF from the lines) into NEW.BAS.

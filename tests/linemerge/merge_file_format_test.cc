@@ -1,18 +1,12 @@
 // The worked example of the merge-file section of the README, from the fixture files.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "linemerge/lm_helpers.h"
 
 namespace {
 
 std::string fixture(const std::string& name) {
-  std::ifstream f(testutil::testDir() + "/fixtures/linemerge/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return testutil::readFile(testutil::testDir() + "/fixtures/linemerge/" + name);
 }
 
 TEST(MergeFileFormat, WorkedExample) {

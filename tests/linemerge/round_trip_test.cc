@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -16,6 +15,7 @@
 
 using lmtest::Config;
 using lmtest::Lines;
+using testutil::readFile;
 
 namespace {
 
@@ -25,13 +25,6 @@ struct Pair {
   std::string newBytes;
   Config config = {};
 };
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
@@ -125,7 +118,7 @@ Lines withoutComposedRemarks(const Lines& made, const Lines& mergeFile, const Co
 
 std::set<std::string> expectedFailures() {
   std::set<std::string> ids;
-  std::istringstream in(readFile(testutil::sharedDir() + "/corpus/roundtrip-expected-fail"));
+  std::istringstream in(readFile(testutil::corpusDir() + "/roundtrip-expected-fail"));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line[0] != '#') ids.insert(line.substr(0, line.find(' ')));
@@ -185,8 +178,11 @@ void checkRoundTrip(const Pair& pair, bool expectedToFail) {
 }
 
 TEST(RoundTrip, CorpusPairs) {
-  const std::filesystem::path pairs = testutil::sharedDir() + "/corpus/pairs";
-  ASSERT_TRUE(std::filesystem::is_directory(pairs)) << "corpus missing: " << pairs;
+  const std::filesystem::path pairs = testutil::corpusDir() + "/pairs";
+  if (!std::filesystem::is_directory(pairs)) {
+    GTEST_SKIP() << "corpus not found at " << pairs
+                 << "; configure with -DTESK_CORPUS_DIR=<corpus> to run the round trip on it";
+  }
   std::vector<std::string> ids;
   for (const auto& entry : std::filesystem::directory_iterator(pairs)) {
     ids.push_back(entry.path().filename().string());

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -465,6 +463,19 @@ TEST(Metacommands, ShownOnRowThirteen) {
   EXPECT_EQ(screenRowText(14).find('N'), std::string::npos) << "kept to row 13";
 }
 
+// The ELSE of a block follows the last condition tested, here the one-line
+// IF inside the block: the IF is false, so the lines after ELSE are merged.
+TEST(MetacommandsBinary, ElseFollowsTheLastConditionTested) {
+  TempDir dir;
+  dir.write("SRC.BAS", crlf({"10 A", "20 B", "30 C"}));
+  dir.write("MRG.MRG",
+            crlf({"*$ SET A = 1", "*$ IF A = 1 THEN BLOCK", "15 X", "*$ IF A = 2 THEN SET B = 1",
+                  "*$ ENDBLOCK", "*$ ELSE", "25 Y", "*$ END IF"}));
+  auto r = testutil::runTesk({"/B/L", "SRC", "MRG", "NEW"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(splitLines(dir.read("NEW.BAS")), (Lines{"10 A", "15 X", "20 B", "25 Y", "30 C"}));
+}
+
 }  // namespace
 
 namespace {
@@ -485,12 +496,7 @@ TEST(MetacommandsBinary, LineNumberMergeCarriesThemOut) {
        "expected-preserved.bas"},
   };
   const std::string fixtures = testutil::testDir() + "/fixtures/meta/";
-  auto fixture = [&](const std::string& name) {
-    std::ifstream in(fixtures + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  };
+  auto fixture = [&](const std::string& name) { return testutil::readFile(fixtures + name); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     TempDir dir;

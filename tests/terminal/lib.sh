@@ -18,9 +18,10 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 BIN=$(readlink -f "$1")
+# 77: the skip code ctest is told about (SKIP_RETURN_CODE).
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed; the terminal suite cannot run"
-  exit 0
+  exit 77
 fi
 if [ ! -x "$BIN" ]; then
   echo "SETUP ERROR: $BIN is not an executable" >&2

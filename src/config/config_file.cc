@@ -10,17 +10,16 @@
 
 namespace {
 
-constexpr int kConfigLines = 12;
 constexpr int kConfigChannel = 1;
 
 }  // namespace
 
-void readConfigFile() {
+ConfigFileRead readConfigFile() {
   const std::string& name = run.configFileName;
-  if (openInput(kConfigChannel, name) != 0) {
+  if (int error = openInput(kConfigChannel, name); error != 0) {
     showMessage("Config file " + name + " missing/bad.  Using QuickBASIC defaults.");
     applyBuiltInDefaults();
-    return;
+    return {error, 0};
   }
   const bool warningsNamed = !settings.warningsFileName.empty();
   std::vector<std::string> lines;
@@ -45,6 +44,7 @@ void readConfigFile() {
     showMessage("Config file " + name + " has " + std::to_string(count) +
                 " of 12 lines.  Rest from QuickBASIC defaults.");
   }
+  return {0, count};
 }
 
 bool saveConfigFile() {

@@ -5,7 +5,9 @@
 #include "console/clock.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <limits>
 
 ClockState clockState;
 
@@ -27,6 +29,23 @@ std::string formatNow(const char* format) {
   return std::string(text, n);
 }
 
+// SOURCE_DATE_EPOCH as seconds; false when it is unset or not a whole
+// number of seconds that the calendar can show (such a value is ignored).
+bool sourceDateEpoch(std::tm& parts) {
+  const char* text = std::getenv("SOURCE_DATE_EPOCH");
+  if (text == nullptr || *text == '\0') return false;
+  constexpr std::time_t kMax = std::numeric_limits<std::time_t>::max();
+  std::time_t seconds = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    const int digit = *p - '0';
+    if (seconds > (kMax - digit) / 10) return false;
+    seconds = seconds * 10 + digit;
+  }
+  // A year past 9999 would not fit the MM-DD-YYYY text.
+  return gmtime_r(&seconds, &parts) != nullptr && parts.tm_year + 1900 <= 9999;
+}
+
 }  // namespace
 
 std::string currentDateText() {
@@ -35,6 +54,18 @@ std::string currentDateText() {
 
 std::string currentTimeText() {
   return formatNow("%H:%M:%S");
+}
+
+void stampDateTime(std::string& date, std::string& time) {
+  std::tm parts{};
+  if (clockState.pinned || !sourceDateEpoch(parts)) {
+    date = currentDateText();
+    time = currentTimeText();
+    return;
+  }
+  char text[32];
+  date.assign(text, std::strftime(text, sizeof text, "%m-%d-%Y", &parts));
+  time.assign(text, std::strftime(text, sizeof text, "%H:%M:%S", &parts));
 }
 
 int secondsOfDay() {

@@ -15,7 +15,12 @@ extern ClockState clockState;
 
 std::string currentDateText();  // MM-DD-YYYY
 std::string currentTimeText();  // HH:MM:SS, 24-hour
-int secondsOfDay();             // whole seconds since midnight, 0..86399
+// The date and time a file is made, for a stamp written into it: from
+// SOURCE_DATE_EPOCH in UTC when that holds a whole number of seconds (so two
+// runs give the same bytes), else the clock's date and time as above.
+// While pinned, the pinned clock.
+void stampDateTime(std::string& date, std::string& time);
+int secondsOfDay();  // whole seconds since midnight, 0..86399
 // Milliseconds of a clock that only goes forward; while pinned, the pinned
 // time and its advance.
 int64_t monotonicMs();

@@ -34,6 +34,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/clock.h"
 #include "console/screen.h"
@@ -238,10 +239,17 @@ void installHandlers() {
   }
 }
 
+// A terminal that cannot take the escape sequences above: TERM unset,
+// empty or "dumb" (an editor's shell buffer, a serial console).
+bool dumbTerminal() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
 }  // namespace
 
-void startTerminal() {
-  terminal.terminalMode = isatty(terminal.outputFd) == 1;
+void startTerminal(bool plainOnly) {
+  terminal.terminalMode = !plainOnly && isatty(terminal.outputFd) == 1 && !dumbTerminal();
   installHandlers();
   if (terminal.terminalMode) enterRawMode();
 }

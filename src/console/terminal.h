@@ -20,8 +20,11 @@ struct TerminalState {
 
 extern TerminalState terminal;
 
-// Decides the mode from standard output and installs the restore handlers.
-void startTerminal();
+// Decides the mode and installs the restore handlers. Terminal mode when
+// standard output is a terminal and TERM names one that takes ANSI sequences
+// (set, not empty, not "dumb"); plain mode otherwise, and always with
+// plainOnly (a run that never shows the screen).
+void startTerminal(bool plainOnly = false);
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
 // As refreshTerminal, but at most about 30 times a second; cheap to call

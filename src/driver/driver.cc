@@ -14,12 +14,16 @@
 #include "driver/command_line.h"
 #include "driver/jobs.h"
 #include "driver/title_screen.h"
+#include "driver/unix_command_line.h"
+#include "driver/unix_form.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
+#include "linemerge/file_compare.h"
 #include "merge3/three_way_merge.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
+#include "textio/error_output.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
@@ -37,6 +41,8 @@ struct DriverState {
 
 DriverState driverState;
 
+}  // namespace
+
 void sizeLineArrays() {
   int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
   capacity = std::clamp<int64_t>(capacity, 1, kMaxCapacity);
@@ -44,6 +50,8 @@ void sizeLineArrays() {
   run.sourceLines.assign(static_cast<size_t>(capacity) + 1, std::string());
   readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
 }
+
+namespace {
 
 void openWarningsFile() {
   const std::string& name = settings.warningsFileName;
@@ -62,23 +70,32 @@ void startUp(const std::vector<std::string>& arguments) {
   if (!run.batchMode) mainMenu();
 }
 
+}  // namespace
+
+void runJob(const Job& job) {
+  // A job with files writes its header and draws the status line.
+  const bool withFiles = job.title != nullptr;
+  if (withFiles) {
+    writeLine(kWarningsChannel, std::string("--[WARNINGS FOR FUNCTION ") + job.letter + "]--");
+    driverState.jobRan = true;
+  }
+  run.compareMode = job.compareMode;
+  fileSelection.openFailed = false;
+  job.run();
+  flushOutput();
+  closeChannel(kOutputChannel);
+  setColours(kNormalForeground, kNormalBackground);
+}
+
+namespace {
+
 // Runs jobs until Q; returns the exit status of the batch run.
 int mainLoop() {
   int status = 0;
   while (run.menuChoice != "Q") {
     const Job* job = jobForLetter(run.menuChoice);
     if (!job) break;
-    // A job with files writes its header and draws the status line.
-    const bool withFiles = job->title != nullptr;
-    if (withFiles)
-      writeLine(kWarningsChannel, "--[WARNINGS FOR FUNCTION " + run.menuChoice + "]--");
-    run.compareMode = job->compareMode;
-    if (withFiles) driverState.jobRan = true;
-    fileSelection.openFailed = false;
-    job->run();
-    flushOutput();
-    closeChannel(kOutputChannel);
-    setColours(kNormalForeground, kNormalBackground);
+    runJob(*job);
     run.menuChoice = "Q";
     if (run.batchMode) {
       for (int i = 0; i < 3; ++i) beep();
@@ -105,10 +122,6 @@ void printStatusRow() {
   writeStdout(row + "\n");
 }
 
-bool isHelpWord(const std::string& word) {
-  return word == "/?" || word == "-h" || word == "--help";
-}
-
 }  // namespace
 
 void mainMenu() {
@@ -119,15 +132,12 @@ void mainMenu() {
 }
 
 int runProgram(const std::vector<std::string>& arguments) {
+  if (isUnixForm(arguments)) return runUnixForm(arguments);
   startTerminal();
   int status = 0;
   try {
-    if (arguments.size() == 1 && isHelpWord(arguments[0])) {
+    if (arguments.size() == 1 && arguments[0] == "/?") {
       showUsage();
-      return 0;
-    }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-      printLine(kTitleLine);
       return 0;
     }
     startUp(arguments);
@@ -159,6 +169,8 @@ void resetAllState() {
   resetSourceCursor();
   resetMergeEngine();
   resetThreeWayMerge();
+  resetFileCompare();
+  errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};
   clockState = ClockState{};
   driverState = DriverState{};

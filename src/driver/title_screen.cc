@@ -2,6 +2,8 @@
 // pause that a key cuts short.
 #include "driver/title_screen.h"
 
+#include <string>
+
 #include "console/clock.h"
 #include "console/keys.h"
 #include "console/screen.h"
@@ -32,14 +34,24 @@ constexpr NoticeLine kNotice[] = {
     {14, 10, "Reports of problems and ideas for improvements are welcome."},
 };
 
+const char* const kUsageLines[] = {
+    "",
+    "Apply a  merge:  TESK[/B/L/M/RC]  {source} {merges} {new file} {warn file}",
+    "Create a merge:  TESK[/F/B/RC]  {old version} {new vers} {merges} {warn file}",
+    "Options: B=run batch  F=file compare  L=line# merge  M=merge RC=remove comments",
+    "",
+};
+
 }  // namespace
 
 void showUsage() {
-  printLine("");
-  printLine("Apply a  merge:  TESK[/B/L/M/RC]  {source} {merges} {new file} {warn file}");
-  printLine("Create a merge:  TESK[/F/B/RC]  {old version} {new vers} {merges} {warn file}");
-  printLine("Options: B=run batch  F=file compare  L=line# merge  M=merge RC=remove comments");
-  printLine("");
+  for (const char* line : kUsageLines) printLine(line);
+}
+
+std::string usageText() {
+  std::string text;
+  for (const char* line : kUsageLines) text += std::string(line) + "\n";
+  return text;
 }
 
 void showTitleScreen() {

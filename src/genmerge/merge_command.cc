@@ -21,9 +21,10 @@ namespace {
 
 constexpr int64_t kMaxPosition = std::numeric_limits<int64_t>::max();
 
-// A warning as it stands in the warnings file: first line, then second.
-void warn(const std::string& first, const std::string& second) {
-  writeWarning(second, first);
+// A warning about text (a command line, a value) at the merge line read
+// last; in the warnings file text stands first, then the message.
+void warnAbout(const std::string& text, const std::string& message) {
+  writeWarning(text, message, placeOfLastLine(kMergeChannel), true);
 }
 
 bool isBlankLine(std::string_view text) {
@@ -88,7 +89,7 @@ void parseInsert(const std::string& line, MergeCommand& command) {
   command.insertKind = InsertKind::Counted;
   int64_t n = 0;
   if (!digitsValue(count, n)) {
-    warn(line, "INSERT command should specify # of lines to include");
+    warnAbout(line, "INSERT command should specify # of lines to include");
     n = 0;
   }
   command.insertCount = n;
@@ -176,7 +177,7 @@ MergePosition parsePosition(int k, int& valueIndex) {
       valueWord = value;
     } else {
       position.text = value;
-      if (value.empty()) warn("", "STRING/LABEL MISSING");
+      if (value.empty()) warnAbout("", "STRING/LABEL MISSING");
       return position;
     }
   }
@@ -186,7 +187,7 @@ MergePosition parsePosition(int k, int& valueIndex) {
     if (digitsValue(std::string_view(valueWord).substr(2), n)) {
       position.lineNumber = saturatingAdd(sourceCursor.generalSourceLineNo, n);
     } else {
-      warn(valueWord, "NON-NUMERIC IN LINE NUMBER FIELD");
+      warnAbout(valueWord, "NON-NUMERIC IN LINE NUMBER FIELD");
     }
   } else if (valueWord == "*") {
     position.lineNumber = sourceCursor.generalSourceLineNo;
@@ -195,7 +196,7 @@ MergePosition parsePosition(int k, int& valueIndex) {
   } else if (valueWord == "END") {
     position.atEnd = true;
   } else {
-    warn(valueWord, "NON-NUMERIC IN LINE NUMBER FIELD");
+    warnAbout(valueWord, "NON-NUMERIC IN LINE NUMBER FIELD");
   }
   return position;
 }
@@ -214,7 +215,7 @@ MergeCommand parseMergeCommand(const std::string& line) {
       parseBlock(command);
       break;
     default:
-      warn(line, "TESK COMMAND MUST BEGIN WITH 'I' OR 'B'");
+      warnAbout(line, "TESK COMMAND MUST BEGIN WITH 'I' OR 'B'");
       break;
   }
   return command;
@@ -235,7 +236,8 @@ BlockAction readBlockAction() {
       if (end < line.size()) {
         pushPending("I " + line.substr(end));
       } else {
-        warn("REPLACE command must be followed by 'BLOCK' or # of lines", line);
+        writeWarning(line, "REPLACE command must be followed by 'BLOCK' or # of lines",
+                     placeOfLastLine(kMergeChannel));
       }
       return BlockAction::Delete;
     }

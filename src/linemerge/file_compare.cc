@@ -13,6 +13,8 @@
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
 
+FileCompareState fileCompare;
+
 namespace {
 
 // A line the job composes: never subject to remark removal.
@@ -37,6 +39,7 @@ bool checkBlockOverflow(int sourceLineCount, int capacity) {
     return false;
   }
   writeWarning(line, "Logical line exceeds maximum physical lines.  Reconfigure");
+  ++fileCompare.differences;  // not compared: it may differ
   return true;
 }
 
@@ -74,6 +77,7 @@ void compareLogicalLine(int capacity) {
 
   int firstDifferentLine = 1;
   if (!compareBlocks(sourceLineCount, firstDifferentLine)) return;
+  ++fileCompare.differences;
   writeComposed(replacingLine());
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(readers.mergeLines[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
@@ -98,6 +102,10 @@ void restoreDocLine(std::string& text) {
   text.replace(start, std::min(marker.size(), text.size() - start), settings.docChar);
 }
 
+void resetFileCompare() {
+  fileCompare = FileCompareState{};
+}
+
 namespace {
 
 // The walk over OLD and NEW by line number, once they are open.
@@ -111,6 +119,7 @@ void compareFiles() {
   nextSourceLine();
   while (readers.sourceLineNo < kEndLineNumber || readers.mergeLineNo < kEndLineNumber) {
     if (readers.mergeLineNo < readers.sourceLineNo) {
+      ++fileCompare.differences;
       writeComposed(insertingLine());
       while (readers.mergeLineNo < readers.sourceLineNo) {
         writeCopied(readers.mergeText);
@@ -118,6 +127,7 @@ void compareFiles() {
       }
     }
     if (readers.sourceLineNo < readers.mergeLineNo) {
+      ++fileCompare.differences;
       writeComposed(deletingLine());
       while (readers.sourceLineNo < readers.mergeLineNo) {
         const double lineNo = readers.sourceLineNo;
@@ -138,5 +148,6 @@ const Job kFileCompareJob = {
 };
 
 void runFileCompare() {
+  fileCompare.differences = 0;
   runWithFiles(kFileCompareJob, compareFiles);
 }

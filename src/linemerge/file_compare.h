@@ -1,6 +1,7 @@
 // Job F: writes the line-number merge file that turns OLD into NEW.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "textio/file_selection.h"
@@ -8,6 +9,16 @@
 // Job F's row of the job table: letter F, option /F, the compare file form.
 extern const Job kFileCompareJob;
 
+// What the last file compare found.
+struct FileCompareState {
+  // Change sections written, and logical lines too long to compare: 0 only
+  // when OLD and NEW are the same line for line number.
+  int64_t differences = 0;
+};
+
+extern FileCompareState fileCompare;
+
 void runFileCompare();
+void resetFileCompare();
 // A remark made from a documentation line back into one (comments preserved).
 void restoreDocLine(std::string& text);

@@ -42,7 +42,9 @@ void insertPass(int capacity) {
   readers.mergeLineCount = 0;
   while (readers.mergeLineNo == lineNo && readers.mergeLineCount < capacity) {
     if (readers.loneLineNumber) {
-      writeWarning(readers.sourceText, "Line number to be deleted not found.");
+      // The warning names the source line the merge stands at.
+      writeWarning(readers.sourceText, "Line number to be deleted not found.",
+                   placeOfLastLine(kSourceChannel));
     } else {
       readers.mergeLines[++readers.mergeLineCount] = readers.mergeText;
     }

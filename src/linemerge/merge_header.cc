@@ -41,14 +41,15 @@ std::string fileDateText(int month, int day, int year) {
 void writeMergeHeader() {
   int month = 0, day = 0, year = 0;
   fileDate(run.sourceFileName, month, day, year);
+  std::string createdDate, createdTime;
+  stampDateTime(createdDate, createdTime);
   const std::string& doc = settings.docChar;
   std::string lines[] = {
       doc + " ------------[ TESK merge ]-------------",
       doc + " Merge this against " + run.sourceFileName + " to produce " + run.changesFileName,
       doc + " " + run.sourceFileName + ":  Date " + fileDateText(month, day, year) + "  Size " +
           std::to_string(channelLength(kSourceChannel)) + " bytes",
-      doc + " ------------[ Created " + currentDateText() + " " + currentTimeText() +
-          " ]------------",
+      doc + " ------------[ Created " + createdDate + " " + createdTime + " ]------------",
   };
   for (std::string& line : lines) writeOutputLine(line, writer.newLineCount, false);
 }

@@ -52,7 +52,7 @@ void splitMetaWords(const std::string& text) {
 }
 
 void warn(const std::string& message) {
-  writeWarning(readers.mergeText, message);
+  writeWarning(readers.mergeText, message, placeOfLastLine(readers.mergeChannel));
 }
 
 // Index (1-based) of name among the metavariables, 0 when it is absent.
@@ -63,6 +63,18 @@ int findMetavariable(const std::string& name) {
   for (const auto& entry : meta.metavariables) names.push_back(entry.first);
   std::string key = name;
   return findInList(key, names, static_cast<int>(meta.metavariables.size()), 1);
+}
+
+// The value of name, a new entry while fewer than 99 exist; with 99 a new
+// name is not stored.
+void storeMetavariable(const std::string& name, const std::string& value) {
+  int index = findMetavariable(name);
+  if (index == 0) {
+    if (static_cast<int>(meta.metavariables.size()) >= kMaxMetavariables) return;
+    meta.metavariables.emplace_back(name, std::string());
+    index = static_cast<int>(meta.metavariables.size());
+  }
+  meta.metavariables[index - 1].second = value;
 }
 
 // What carrying out one command leads to.
@@ -79,13 +91,7 @@ Step doSet(int k) {
     return {};
   }
   showMetacommand("SET " + word(k + 1) + " " + word(k + 2) + " " + word(k + 3));
-  int index = findMetavariable(word(k + 1));
-  if (index == 0) {
-    if (static_cast<int>(meta.metavariables.size()) >= kMaxMetavariables) return {};
-    meta.metavariables.emplace_back(word(k + 1), std::string());
-    index = static_cast<int>(meta.metavariables.size());
-  }
-  meta.metavariables[index - 1].second = word(k + 3);
+  storeMetavariable(word(k + 1), word(k + 3));
   return {};
 }
 
@@ -258,6 +264,14 @@ void showMetacommand(const std::string& text) {
   // Kept to row 13: a long name would otherwise run on into the rows below.
   videoWrite(std::string_view(text).substr(0, static_cast<size_t>(kScreenColumns - column + 1)),
              kMetaDisplayRow, column);
+}
+
+void presetMetavariable(const std::string& name, const std::string& value) {
+  // A SET line is upper-cased before it is split; so are these.
+  std::string upperName = name, upperValue = value;
+  upperCaseInPlace(upperName);
+  upperCaseInPlace(upperValue);
+  storeMetavariable(upperName, upperValue);
 }
 
 void resetMetaState() {

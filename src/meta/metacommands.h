@@ -35,4 +35,7 @@ bool preserveComment();
 void showMetacommandLabel();
 void showMetacommand(const std::string& text);
 void skipBlock();
+// Gives name the value as "*$ SET NAME = VALUE" would (both upper-cased),
+// without a line, a warning or the display: -D of the Unix form.
+void presetMetavariable(const std::string& name, const std::string& value);
 void resetMetaState();

@@ -40,11 +40,18 @@ struct Channel {
   // Output side: out[0, outUsed) is written but not yet sent.
   std::vector<char> out;
   size_t outUsed = 0;
-  bool failed = false;  // a write failed: nothing more is written
+  bool failed = false;              // a write failed: nothing more is written
+  LineEnd lineEnd = LineEnd::CrLf;  // what writeLine puts after each line
+  bool discard = false;             // output to /dev/null for a dry run: never clashes
+  bool standardStream = false;      // standard input or output: never closed here
+  int64_t linesRead = 0;            // physical lines taken so far
 };
 
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
+  bool namesAsGiven = false;
+  int openErrno = 0;     // errno of the last failed opening; 0 when none applied
+  int openConflict = 0;  // the channel that holds the file of the last error 55
 };
 
 Channels channels;
@@ -163,6 +170,43 @@ bool fill(Channel& c) {
   }
 }
 
+// Reads more input after what the buffer holds, without taking any of it:
+// the held bytes move to the front first. False at the end of the data, on
+// a read error (left for the reader to meet and report), or with the buffer
+// full.
+bool readMore(Channel& c) {
+  if (c.endOfData || c.fd < 0) return false;
+  if (c.pos > 0) {
+    std::memmove(c.buf.data(), c.buf.data() + c.pos, c.len - c.pos);
+    c.len -= c.pos;
+    c.pos = 0;
+  }
+  if (c.len == c.buf.size()) return false;
+  for (;;) {
+    ssize_t n = ::read(c.fd, c.buf.data() + c.len, c.buf.size() - c.len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      c.endOfData = true;
+      return false;
+    }
+    c.len += static_cast<size_t>(n);
+    return true;
+  }
+}
+
+std::string_view lineEndText(LineEnd end) {
+  switch (end) {
+    case LineEnd::Lf:
+      return "\n";
+    case LineEnd::Cr:
+      return "\r";
+    case LineEnd::CrLf:
+      break;
+  }
+  return "\r\n";
+}
+
 // Puts an open file on a channel, with its buffer.
 void attach(Channel& c, int fd, const std::string& name, const struct stat& st, bool output) {
   c.fd = fd;
@@ -190,7 +234,7 @@ void closeOne(Channel& c) {
       throw;
     }
   }
-  ::close(c.fd);
+  if (!c.standardStream) ::close(c.fd);
   c = Channel{};
 }
 
@@ -223,6 +267,51 @@ std::string resolveName(const std::string& name) {
     i = slash + 1;
   }
   return done;
+}
+
+// The path to open for a name on channel n: as given in the Unix form,
+// except for include files, which are part of the merge file's format.
+std::string pathFor(int n, const std::string& name) {
+  if (channels.namesAsGiven && n != kIncludeChannel) return name;
+  return resolveName(name);
+}
+
+bool namesStandardStream(int n, const std::string& name) {
+  return channels.namesAsGiven && n != kIncludeChannel && name == "-";
+}
+
+// A failed opening: remembers errno for openErrorText, returns the DOS number.
+int openFailure(int error) {
+  channels.openErrno = error;
+  return dosErrorFromErrno(error);
+}
+
+// The channel other than n on which the file of st is open, or 0. Standard
+// streams that are not regular files (a terminal, a pipe) never clash.
+int channelHolding(const struct stat& st, int n) {
+  for (int k = 1; k <= kChannelCount; ++k) {
+    const Channel& other = channels.channel[k];
+    if (k == n || other.fd < 0 || other.discard) continue;
+    if (other.standardStream && !S_ISREG(st.st_mode)) continue;
+    if (other.device == st.st_dev && other.inode == st.st_ino) return k;
+  }
+  return 0;
+}
+
+// Standard input or output on channel n, after the same-file test.
+int attachStandardStream(Channel& c, int n, bool output) {
+  const int fd = output ? 1 : 0;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return openFailure(errno);
+  if (output && S_ISREG(st.st_mode)) {
+    if (int holder = channelHolding(st, n); holder != 0) {
+      channels.openConflict = holder;
+      return kErrFileAlreadyOpen;
+    }
+  }
+  attach(c, fd, "-", st, output);
+  c.standardStream = true;
+  return 0;
 }
 
 }  // namespace
@@ -264,13 +353,16 @@ int openInput(int n, const std::string& name) {
   Channel* c = channelAt(n);
   if (!c) return 52;
   closeOne(*c);
+  channels.openErrno = 0;
+  if (namesStandardStream(n, name)) return attachStandardStream(*c, n, false);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
-  std::string path = resolveName(name);
+  std::string path = pathFor(n, name);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return dosErrorFromErrno(errno);
+  if (fd < 0) return openFailure(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
+    channels.openErrno = EISDIR;
     return kErrPathFileAccess;
   }
   attach(*c, fd, name, st, false);
@@ -281,22 +373,40 @@ int openOutput(int n, const std::string& name) {
   Channel* c = channelAt(n);
   if (!c) return 52;
   closeOne(*c);
+  channels.openErrno = 0;
+  if (namesStandardStream(n, name)) return attachStandardStream(*c, n, true);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
-  std::string path = resolveName(name);
+  std::string path = pathFor(n, name);
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return kErrPathFileAccess;
+    if (S_ISDIR(st.st_mode)) {
+      channels.openErrno = EISDIR;
+      return kErrPathFileAccess;
+    }
     // Never empty a file that is open on a channel: an input stays whole.
-    for (int k = 1; k <= kChannelCount; ++k) {
-      const Channel& other = channels.channel[k];
-      if (other.fd >= 0 && other.device == st.st_dev && other.inode == st.st_ino)
-        return kErrFileAlreadyOpen;
+    if (int holder = channelHolding(st, n); holder != 0) {
+      channels.openConflict = holder;
+      return kErrFileAlreadyOpen;
     }
   }
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
+  if (fd < 0) return openFailure(errno);
   if (fstat(fd, &st) != 0) st = {};
   attach(*c, fd, name, st, true);
+  return 0;
+}
+
+int openDiscard(int n, const std::string& name) {
+  Channel* c = channelAt(n);
+  if (!c) return 52;
+  closeOne(*c);
+  channels.openErrno = 0;
+  int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return openFailure(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(*c, fd, name, st, true);
+  c->discard = true;
   return 0;
 }
 
@@ -326,6 +436,7 @@ bool readLine(int n, std::string& text) {
     if (atEndOfFile(n)) return false;
   }
   Channel& c = *cp;
+  ++c.linesRead;
   for (;;) {
     const char* p = c.buf.data() + c.pos;
     const char* end = c.buf.data() + c.len;
@@ -350,21 +461,72 @@ bool readLine(int n, std::string& text) {
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output || c->failed) return;
-  const size_t size = text.size() + 2;
+  const std::string_view end = lineEndText(c->lineEnd);
+  const size_t size = text.size() + end.size();
   if (c->outUsed + size > c->out.size()) {
     writeOut(*c);
     if (size > c->out.size()) {
       // A line longer than the buffer goes out straight.
       writeBytes(*c, text.data(), text.size());
-      writeBytes(*c, "\r\n", 2);
+      writeBytes(*c, end.data(), end.size());
       return;
     }
   }
   char* p = c->out.data() + c->outUsed;
   std::memcpy(p, text.data(), text.size());
-  p[text.size()] = '\r';
-  p[text.size() + 1] = '\n';
+  std::memcpy(p + text.size(), end.data(), end.size());
   c->outUsed += size;
+}
+
+void setLineEnd(int n, LineEnd end) {
+  if (Channel* c = channelAt(n)) c->lineEnd = end;
+}
+
+LineEnd firstLineEnd(int n, LineEnd fallback) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->linesRead > 0) return fallback;
+  for (;;) {
+    const char* start = c->buf.data() + c->pos;
+    const char* end = c->buf.data() + c->len;
+    const char* limit = findLineEnd(start, end);
+    // A CR as the last byte read may still be followed by a LF.
+    if (limit != end && !(*limit == '\r' && limit + 1 == end && !c->endOfData)) {
+      if (*limit == '\n') return LineEnd::Lf;
+      if (*limit == kCtrlZ) return fallback;
+      return limit + 1 < end && limit[1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
+    }
+    if (!readMore(*c)) {
+      if (limit != end && *limit == '\r') return LineEnd::Cr;
+      return fallback;  // no line end, or a first line longer than the buffer
+    }
+  }
+}
+
+int64_t channelLinesRead(int n) {
+  Channel* c = channelAt(n);
+  return c ? c->linesRead : 0;
+}
+
+void setNamesAsGiven(bool asGiven) {
+  channels.namesAsGiven = asGiven;
+}
+
+std::string openErrorText(int error) {
+  if (channels.openErrno != 0) return std::strerror(channels.openErrno);
+  switch (error) {
+    case kErrFileAlreadyOpen:
+      return "File already open";
+    case kErrBadFileName:
+      return "Bad file name";
+    case kErrPathFileAccess:
+      return "Path/File access error";
+    default:
+      return "Bad file name or number";
+  }
+}
+
+int openConflictChannel() {
+  return channels.openConflict;
 }
 
 void flushChannel(int n) {
@@ -412,9 +574,11 @@ int probeOutput(const std::string& name) {
   return 0;
 }
 
-bool fileExists(const std::string& name) {
-  if (name.empty() || hasNul(name)) return false;
-  int fd = ::open(resolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The path opens for reading and is not a directory.
+bool readableFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
@@ -422,9 +586,20 @@ bool fileExists(const std::string& name) {
   return ok;
 }
 
+}  // namespace
+
+bool fileExists(const std::string& name) {
+  if (name.empty() || hasNul(name)) return false;
+  return readableFile(resolveName(name));
+}
+
 void fileDate(const std::string& name, int& month, int& day, int& year) {
+  // The name of a job file: as given in the Unix form, where standard input
+  // has no date.
+  const std::string path = pathFor(kSourceChannel, name);
   struct stat st;
-  if (!fileExists(name) || stat(resolveName(name).c_str(), &st) != 0) {
+  if (name.empty() || hasNul(name) || namesStandardStream(kSourceChannel, name) ||
+      !readableFile(path) || stat(path.c_str(), &st) != 0) {
     month = -1;
     return;
   }
@@ -439,7 +614,10 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
 void resetChannels() {
   for (int n = 1; n <= kChannelCount; ++n) {
     Channel& c = channels.channel[n];
-    if (c.fd >= 0) ::close(c.fd);
+    if (c.fd >= 0 && !c.standardStream) ::close(c.fd);
     c = Channel{};
   }
+  channels.namesAsGiven = false;
+  channels.openErrno = 0;
+  channels.openConflict = 0;
 }

@@ -11,6 +11,7 @@
 #include "console/screen.h"
 #include "console/screen_layout.h"
 #include "textio/channels.h"
+#include "textio/error_output.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
@@ -51,13 +52,23 @@ void addExtension(std::string& name, const std::string& extension) {
   if (name.find('.') == std::string::npos) name += "." + extension;
 }
 
+int openJobFile(int channel, const std::string& name, bool output) {
+  if (!output) return openInput(channel, name);
+  if (fileSelection.unixOpening.discardOutput) return openDiscard(channel, name);
+  return openOutput(channel, name);
+}
+
 // Opens one job file; on failure asks for a replacement name until one opens
-// or the answer is empty. name is replaced for the rest of the run. False
-// when the user quit.
+// or the answer is empty (the Unix form never asks). name is replaced for
+// the rest of the run. False when the user quit.
 bool openWithRecovery(int channel, std::string& name, bool output) {
   for (;;) {
-    int error = output ? openOutput(channel, name) : openInput(channel, name);
+    int error = openJobFile(channel, name, output);
     if (error == 0) return true;
+    if (fileSelection.unixOpening.active) {
+      reportUnixOpenError(error, name);
+      return false;
+    }
     reportOpenError(error, name);
     videoWrite(std::string(kStatusBlankWidth, ' '), kJobMenuRow, 1);
     std::string answer;
@@ -66,6 +77,23 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
     name = answer;
     drawStatusLabels();
   }
+}
+
+// What an error 55 means in the Unix form, by where the file is open.
+std::string alreadyOpenText(int holder) {
+  if (holder == kWarningsChannel) return "Is the warnings file of this run";
+  if (holder == kSourceChannel && !run.compareMode)
+    return "Is an input of this job (only -i may replace SOURCE)";
+  return "Is an input of this job";
+}
+
+// The line end of the output in the Unix form.
+void chooseOutputLineEnd() {
+  const UnixOpening& opening = fileSelection.unixOpening;
+  LineEnd end = opening.lineEnd;
+  if (opening.keepLineEnd)
+    end = firstLineEnd(run.compareMode ? kMergeChannel : kSourceChannel, LineEnd::CrLf);
+  setLineEnd(kOutputChannel, end);
 }
 
 }  // namespace
@@ -121,15 +149,22 @@ void openJobFiles() {
     fileSelection.openFailed = true;
     return;
   }
+  if (fileSelection.unixOpening.active) chooseOutputLineEnd();
   readers.sourceLinesRead = 0;
   readers.mergeStarted = 0;
   readers.mergeChannel = kMergeChannel;
   writer.newLineCount = 0;
 }
 
+void reportUnixOpenError(int error, const std::string& name) {
+  std::string text =
+      error == kErrFileAlreadyOpen ? alreadyOpenText(openConflictChannel()) : openErrorText(error);
+  writeErrorLine(name + ": " + text + " (" + std::to_string(error) + ")");
+}
+
 void selectFiles() {
   fileSelection.openFailed = false;
-  addDefaultExtensions();
+  if (!fileSelection.unixOpening.active) addDefaultExtensions();
   ConfigItem* form = tables.fileForm;
   form[1].value = run.sourceFileName;
   form[2].value = run.changesFileName;

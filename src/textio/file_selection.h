@@ -5,6 +5,18 @@
 #include <string>
 
 #include "config/settings.h"
+#include "textio/channels.h"
+
+// How the Unix form opens a job's files; all off in the DOS form.
+struct UnixOpening {
+  // Names exactly as given, no default extension, and no prompt: a file
+  // that cannot be opened is one line on standard error and ends the job.
+  bool active = false;
+  bool discardOutput = false;       // a dry run: the output goes nowhere
+  bool keepLineEnd = true;          // output lines end as the first line of
+                                    // SOURCE does (of NEW in file compare)
+  LineEnd lineEnd = LineEnd::CrLf;  // otherwise they end so
+};
 
 // The prompt and help text of one row of the file form.
 struct FormTexts {
@@ -32,6 +44,7 @@ struct FileSelection {
   std::string jobTitle;
   std::string fileMenuChoice;  // "E", "R" or "Q"
   bool openFailed = false;     // the user quit at the replacement-name prompt
+  UnixOpening unixOpening;
 };
 
 extern FileSelection fileSelection;
@@ -46,4 +59,9 @@ void runWithFiles(const Job& job, void (*work)());
 void selectFiles();
 void addDefaultExtensions();
 void drawStatusLabels();
+// Opens the three job files (the replacement-name recovery in the DOS form)
+// and resets the per-job counters; "Q" in fileMenuChoice when it failed.
 void openJobFiles();
+// The Unix form's line for a file that cannot be opened:
+// "tesk: NAME: TEXT (N)", TEXT the system's own where there is one.
+void reportUnixOpenError(int error, const std::string& name);

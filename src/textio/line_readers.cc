@@ -31,7 +31,7 @@ bool takeLineNumber(double& number) {
 // The part both readers share once a line holds a word: continuation, then
 // the line number. Returns true when text took a new number that ascends;
 // a number that does not ascend is taken all the same, with its warning.
-bool takeNumberInOrder(const std::string& text, bool& continued, double& lineNo,
+bool takeNumberInOrder(int channel, const std::string& text, bool& continued, double& lineNo,
                        const char* warningStart) {
   const bool continues = continued;
   continued = endsWithContinuation(text, settings.continuationChar, settings.remarkStart);
@@ -41,8 +41,10 @@ bool takeNumberInOrder(const std::string& text, bool& continued, double& lineNo,
   readers.previousLineNo = lineNo;
   lineNo = number;
   if (lineNo > readers.previousLineNo) return true;
-  writeWarning(text, warningStart + readers.firstWord + " occurs after line# " +
-                         numberText(readers.previousLineNo));
+  writeWarning(text,
+               warningStart + readers.firstWord + " occurs after line# " +
+                   numberText(readers.previousLineNo),
+               placeOfLastLine(channel));
   return false;
 }
 
@@ -90,8 +92,8 @@ void readSourceLine() {
     readers.sourceContinued = false;
     return;
   }
-  if (!takeNumberInOrder(readers.sourceText, readers.sourceContinued, readers.sourceLineNo,
-                         "Source line "))
+  if (!takeNumberInOrder(kSourceChannel, readers.sourceText, readers.sourceContinued,
+                         readers.sourceLineNo, "Source line "))
     return;
   ++readers.numberedLineCount;
   if (run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit) stopAtSampleLimit();
@@ -122,8 +124,8 @@ void readMergeLine() {
     }
     break;
   }
-  if (!takeNumberInOrder(readers.mergeText, readers.mergeContinued, readers.mergeLineNo,
-                         "Merge line# "))
+  if (!takeNumberInOrder(readers.mergeChannel, readers.mergeText, readers.mergeContinued,
+                         readers.mergeLineNo, "Merge line# "))
     return;
   if (holdsOnlyFirstWord(readers.mergeText)) readers.loneLineNumber = true;
 }

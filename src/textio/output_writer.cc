@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "textio/channels.h"
+#include "textio/error_output.h"
 #include "textio/scanners.h"
 
 OutputWriter writer;
@@ -55,11 +56,36 @@ void writeOutputLine(std::string& text, int64_t& count, bool remove) {
   showCount(count, kNewCountColumn);
 }
 
-void writeWarning(const std::string& line, const std::string& message) {
-  writeLine(kWarningsChannel, message);
-  writeLine(kWarningsChannel, line);
+namespace {
+
+std::string warningLine(const std::string& line, const std::string& message,
+                        const LinePlace& place) {
+  std::string text = "warning: ";
+  if (!place.file.empty()) text += place.file + ":" + std::to_string(place.line) + ": ";
+  const bool hasMessage = !message.empty();
+  if (hasMessage) text += message;
+  if (!line.empty()) text += (hasMessage ? ": " : "") + line;
+  return text;
+}
+
+}  // namespace
+
+void writeWarning(const std::string& line, const std::string& message, const LinePlace& place,
+                  bool lineFirst) {
+  if (writer.warningsToStandardError) {
+    writeErrorLine(warningLine(line, message, place));
+  } else {
+    writeLine(kWarningsChannel, lineFirst ? line : message);
+    writeLine(kWarningsChannel, lineFirst ? message : line);
+  }
   ++writer.warningCount;
   showCount(writer.warningCount, kWarningsCountColumn);
+}
+
+LinePlace placeOfLastLine(int n) {
+  const int64_t line = channelLinesRead(n);
+  if (line == 0) return {};
+  return {channelName(n), line};
 }
 
 void resetOutputWriter() {

@@ -13,6 +13,16 @@ struct OutputWriter {
   int bufferedCount = 0;
   int64_t newLineCount = 0;  // lines given to writeOutputLine in this job
   int64_t warningCount = 0;  // warnings since the program started
+  // The Unix form without a warnings file: each warning is one line on
+  // standard error instead of two lines on channel 4.
+  bool warningsToStandardError = false;
+};
+
+// Where the line a warning is about stands: the input as it was named and
+// its physical line, from 1. An empty file: the readers cannot know it.
+struct LinePlace {
+  std::string file;
+  int64_t line = 0;
 };
 
 extern OutputWriter writer;
@@ -26,8 +36,15 @@ inline void writeOutputLine(std::string& text, bool remove) {
 }
 // Writes every buffered line to channel 3 and empties the buffer.
 void flushOutput();
-// Writes message, then line, to channel 4; counts and shows the warning.
-void writeWarning(const std::string& line, const std::string& message);
+// Writes message, then line, to channel 4 (line first with lineFirst, as
+// some warnings stand in the log); counts and shows the warning. With
+// warningsToStandardError it is instead the one line
+// "tesk: warning: FILE:LINE: MESSAGE: TEXT" on standard error, FILE:LINE
+// left out when place has no file, MESSAGE or ": TEXT" when empty.
+void writeWarning(const std::string& line, const std::string& message, const LinePlace& place = {},
+                  bool lineFirst = false);
+// The place of the line read last on channel n.
+LinePlace placeOfLastLine(int n);
 // Remark removal on text; sets drop for a remark line.
 void removeRemark(std::string& text, bool& drop);
 // A count at row 24: one blank, the number, one blank.

@@ -61,10 +61,16 @@ TEST(CommandLine, AbortMessagesAreIndentedAndEndWithStatusTwo) {
 
 TEST(CommandLine, HelpAndVersion) {
   TempDir dir;
-  for (const char* word : {"/?", "-h", "--help"}) {
+  auto usage = runTesk({"/?"}, dir.path);
+  EXPECT_EQ(usage.status, 0);
+  EXPECT_EQ(usage.out, kUsage);
+  // -h and --help belong to the Unix form: both forms are shown.
+  for (const char* word : {"-h", "--help"}) {
     auto r = runTesk({word}, dir.path);
     EXPECT_EQ(r.status, 0) << word;
-    EXPECT_EQ(r.out, kUsage) << word;
+    EXPECT_EQ(r.out.substr(0, kUsage.size()), kUsage) << word;
+    EXPECT_NE(r.out.find("tesk --apply [OPTION]... SOURCE MERGE"), std::string::npos) << word;
+    EXPECT_EQ(r.err, "") << word;
   }
   auto r = runTesk({"--version"}, dir.path);
   EXPECT_EQ(r.status, 0);

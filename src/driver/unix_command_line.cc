@@ -1,0 +1,306 @@
+#include "driver/unix_command_line.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/command_options.h"
+#include "driver/command_line.h"
+#include "driver/title_screen.h"
+#include "genmerge/merge_engine.h"
+#include "linemerge/file_compare.h"
+#include "linemerge/line_number_merge.h"
+
+namespace {
+
+// The jobs of the Unix form; each is selected by its option. A new job is a
+// row here (and, when it is new to the program, its Job row in its folder).
+constexpr UnixJob kUnixJobs[] = {
+    {"compare", &kFileCompareJob, 2, "OLD NEW", false, false,
+     "write the line-number merge file that turns OLD into NEW"},
+    {"apply", &kLineNumberMergeJob, 2, "SOURCE MERGE", true, true,
+     "apply a line-number merge file to SOURCE"},
+    {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
+     "apply a general merge file of INSERT and BLOCK commands to SOURCE"},
+};
+constexpr size_t kUnixJobCount = sizeof kUnixJobs / sizeof kUnixJobs[0];
+
+// Takes one use of an option into the request; false with a message when
+// its argument is refused.
+using TakeOption = bool (*)(UnixRequest& request, const OptionUse& use, std::string& error);
+
+struct OptionRow {
+  const char* longName;
+  char shortName;
+  OptionArgument argument;
+  const char* argumentName;  // for --help: "FILE", "[=SUFFIX]"...
+  const char* help;
+  TakeOption take;
+};
+
+bool takeOutput(UnixRequest& request, const OptionUse& use, std::string&) {
+  request.outputGiven = true;
+  request.outputName = use.argument;
+  return true;
+}
+
+bool takeInPlace(UnixRequest& request, const OptionUse& use, std::string&) {
+  request.inPlace = true;
+  request.backupSuffix = use.argument;
+  return true;
+}
+
+bool takeWarnings(UnixRequest& request, const OptionUse& use, std::string& error) {
+  if (use.argument.empty()) {
+    error = "--warnings needs a file name";
+    return false;
+  }
+  request.warningsName = use.argument;
+  return true;
+}
+
+bool takeVerbose(UnixRequest& request, const OptionUse&, std::string&) {
+  request.verbose = true;
+  return true;
+}
+
+bool takeEol(UnixRequest& request, const OptionUse& use, std::string& error) {
+  const std::string& value = use.argument;
+  if (value == "keep") {
+    request.eol = EolChoice::Keep;
+  } else if (value == "lf") {
+    request.eol = EolChoice::Lf;
+  } else if (value == "crlf") {
+    request.eol = EolChoice::CrLf;
+  } else {
+    error = "--eol takes keep, lf or crlf, not '" + value + "'";
+    return false;
+  }
+  return true;
+}
+
+bool takeConfig(UnixRequest& request, const OptionUse& use, std::string&) {
+  request.configGiven = true;
+  request.configName = use.argument;
+  return true;
+}
+
+bool takeRemoveComments(UnixRequest& request, const OptionUse&, std::string&) {
+  request.removeComments = true;
+  return true;
+}
+
+// A whole number of decimal digits; a huge one saturates, meaning no limit
+// that any file reaches.
+bool wholeNumber(const std::string& text, int64_t& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = 0;
+  for (char c : text) {
+    const int digit = c - '0';
+    if (value > (INT64_MAX - digit) / 10) {
+      value = INT64_MAX;
+      return true;
+    }
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+bool takeSample(UnixRequest& request, const OptionUse& use, std::string& error) {
+  if (!wholeNumber(use.argument, request.sampleLimit)) {
+    error = "--sample takes a whole number of lines, not '" + use.argument + "'";
+    return false;
+  }
+  return true;
+}
+
+// NAME=VALUE, each one word as SET takes it: not empty, no blank.
+bool takeDefine(UnixRequest& request, const OptionUse& use, std::string& error) {
+  const std::string& text = use.argument;
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == text.size() ||
+      text.find(' ') != std::string::npos) {
+    error = "-D takes NAME=VALUE (one word each), not '" + text + "'";
+    return false;
+  }
+  request.defines.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+  return true;
+}
+
+bool takeDryRun(UnixRequest& request, const OptionUse&, std::string&) {
+  request.dryRun = true;
+  return true;
+}
+
+bool takeHelp(UnixRequest& request, const OptionUse&, std::string&) {
+  request.help = true;
+  return true;
+}
+
+bool takeVersion(UnixRequest& request, const OptionUse&, std::string&) {
+  request.version = true;
+  return true;
+}
+
+// The options besides the jobs, in the order --help shows them.
+constexpr OptionRow kOptionRows[] = {
+    {"output", 'o', OptionArgument::Required, "=FILE",
+     "write the result to FILE ('-': standard output, the default)", takeOutput},
+    {"in-place", 'i', OptionArgument::Optional, "[=SUFFIX]",
+     "replace SOURCE with the result; keep the old one as SOURCE+SUFFIX", takeInPlace},
+    {"warnings", 'w', OptionArgument::Required, "=FILE",
+     "write the warnings log to FILE instead of standard error", takeWarnings},
+    {"verbose", 'v', OptionArgument::None, "",
+     "print the counters of the job on standard error at the end", takeVerbose},
+    {"eol", 0, OptionArgument::Required, "=keep|lf|crlf",
+     "line ends of the output; keep: those of the first line of SOURCE (of NEW with --compare)",
+     takeEol},
+    {"config", 0, OptionArgument::Required, "=FILE",
+     "settings from FILE (default: TESK.CFG when present, else the built-in ones)", takeConfig},
+    {"remove-comments", 0, OptionArgument::None, "", "remove remarks from the lines written",
+     takeRemoveComments},
+    {"sample", 0, OptionArgument::Required, "=N",
+     "stop after N numbered source lines (0: no limit)", takeSample},
+    {"define", 'D', OptionArgument::Required, " NAME=VALUE",
+     "preset a metavariable, as *$ SET NAME = VALUE before the merge file", takeDefine},
+    {"dry-run", 0, OptionArgument::None, "",
+     "run the job and report warnings and status, but write no file", takeDryRun},
+    {"help", 'h', OptionArgument::None, "", "show this text and exit", takeHelp},
+    {"version", 0, OptionArgument::None, "", "show the title line and exit", takeVersion},
+};
+constexpr size_t kOptionRowCount = sizeof kOptionRows / sizeof kOptionRows[0];
+// Option ids: a row of kOptionRows by its index, a job above them.
+constexpr int kJobIdBase = 1000;
+
+std::vector<OptionSpec> optionSpecs() {
+  std::vector<OptionSpec> specs;
+  for (size_t i = 0; i < kOptionRowCount; ++i) {
+    const OptionRow& row = kOptionRows[i];
+    specs.push_back({row.longName, row.shortName, row.argument, static_cast<int>(i)});
+  }
+  for (size_t i = 0; i < kUnixJobCount; ++i)
+    specs.push_back(
+        {kUnixJobs[i].option, 0, OptionArgument::None, kJobIdBase + static_cast<int>(i)});
+  return specs;
+}
+
+bool takeJob(UnixRequest& request, const UnixJob& job, std::string& error) {
+  if (request.job != nullptr && request.job != &job) {
+    error = std::string("--") + request.job->option + " and --" + job.option +
+            " cannot be given together";
+    return false;
+  }
+  request.job = &job;
+  return true;
+}
+
+bool takeUses(const ParsedOptions& parsed, UnixRequest& request, std::string& error) {
+  for (const OptionUse& use : parsed.uses) {
+    if (use.id >= kJobIdBase) {
+      if (!takeJob(request, kUnixJobs[use.id - kJobIdBase], error)) return false;
+    } else if (!kOptionRows[use.id].take(request, use, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string jobList() {
+  std::string list;
+  for (size_t i = 0; i < kUnixJobCount; ++i) {
+    if (i > 0) list += i + 1 == kUnixJobCount ? " or " : ", ";
+    list += std::string("--") + kUnixJobs[i].option;
+  }
+  return list;
+}
+
+bool checkOperands(const UnixRequest& request, std::string& error) {
+  const UnixJob& job = *request.job;
+  const int given = static_cast<int>(request.operands.size());
+  if (given < job.operandCount) {
+    error = std::string("--") + job.option + " needs " + job.operandNames +
+            (given == 0 ? "" : " (" + std::to_string(given) + " given)");
+    return false;
+  }
+  if (given > job.operandCount) {
+    error = "extra operand '" + request.operands[static_cast<size_t>(job.operandCount)] + "'";
+    return false;
+  }
+  return true;
+}
+
+// The rules between options, in the order they are checked.
+bool checkCombination(const UnixRequest& request, std::string& error) {
+  const UnixJob& job = *request.job;
+  const std::string jobOption = std::string("--") + job.option;
+  int standardInputs = static_cast<int>(
+      std::count(request.operands.begin(), request.operands.end(), std::string("-")));
+  if (request.configGiven && request.configName == "-") ++standardInputs;
+  if (standardInputs > 1) {
+    error = "standard input ('-') can be named only once";
+  } else if (request.inPlace && !job.editsSource) {
+    error = "--in-place does not go with " + jobOption;
+  } else if (request.inPlace && request.outputGiven) {
+    error = "--in-place and --output cannot be given together";
+  } else if (request.inPlace && request.operands[0] == "-") {
+    error = "--in-place needs a SOURCE file, not standard input";
+  } else if (!request.defines.empty() && !job.takesDefines) {
+    error = "-D does not go with " + jobOption;
+  } else if (request.warningsName == "-" && !request.inPlace &&
+             (!request.outputGiven || request.outputName == "-")) {
+    error = "the output and the warnings log cannot both go to standard output";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+std::string padded(std::string text, size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text + " ";
+}
+
+}  // namespace
+
+bool isUnixForm(const std::vector<std::string>& arguments) {
+  return !arguments.empty() && !arguments[0].empty() && arguments[0][0] == '-';
+}
+
+bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest& request,
+                          std::string& error) {
+  request = UnixRequest{};
+  const std::vector<OptionSpec> specs = optionSpecs();
+  ParsedOptions parsed = parseOptions(arguments, specs.data(), specs.size());
+  if (!parsed.error.empty()) {
+    error = parsed.error;
+    return false;
+  }
+  request.operands = std::move(parsed.operands);
+  if (!takeUses(parsed, request, error)) return false;
+  if (request.help || request.version) return true;
+  if (request.job == nullptr) {
+    error = "no job given: use " + jobList();
+    return false;
+  }
+  return checkOperands(request, error) && checkCombination(request, error);
+}
+
+std::string unixHelpText() {
+  std::string text = usageText();
+  text += "Unix form: names exactly as given, '-' for standard input or output\n";
+  for (const UnixJob& job : kUnixJobs) {
+    text += "  " +
+            padded(std::string("tesk --") + job.option + " [OPTION]... " + job.operandNames, 42) +
+            job.summary + "\n";
+  }
+  text += "\nOptions:\n";
+  for (const OptionRow& row : kOptionRows) {
+    std::string form = row.shortName != 0 ? std::string("-") + row.shortName + ", " : "    ";
+    form += std::string("--") + row.longName + row.argumentName;
+    text += "  " + padded(form, 26) + row.help + "\n";
+  }
+  text +=
+      "\nExit status: 0 no difference (--compare) or no warning, 1 differences or\n"
+      "warnings, 2 trouble (a file that cannot be opened, read or written; misuse).\n";
+  return text;
+}

@@ -1,0 +1,62 @@
+// The Unix form of the command line: taken when the first argument begins
+// with "-". Options through getopt_long, each operand a name exactly as
+// given ("-" for standard input or output), every misuse a "tesk: ..." line
+// and the hint on standard error with status 2.
+//
+// A new job is one row of kUnixJobs in unix_command_line.cc: its option
+// (which selects it), its row of the job table, its operands and what it
+// allows. A new option is one row of kOptionRows there, with the
+// small function that takes its argument into UnixRequest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "textio/file_selection.h"
+
+enum class EolChoice { Keep, Lf, CrLf };
+
+// One job of the Unix form.
+struct UnixJob {
+  const char* option;        // "apply" for --apply
+  const Job* job;            // the row of the job table that runs it
+  int operandCount;          // names that follow, in this order:
+  const char* operandNames;  // "SOURCE MERGE", for messages and --help
+  bool editsSource;          // -i may replace its first operand
+  bool takesDefines;         // -D presets metavariables of its merge file
+  const char* summary;       // one line of --help
+};
+
+// Everything the Unix command line asked for.
+struct UnixRequest {
+  const UnixJob* job = nullptr;
+  std::vector<std::string> operands;  // operandCount names, as given
+  bool outputGiven = false;
+  std::string outputName;  // with outputGiven; "-" is standard output
+  bool inPlace = false;
+  std::string backupSuffix;  // with inPlace: keep SOURCE + suffix when not empty
+  std::string warningsName;  // empty: warnings on standard error
+  bool verbose = false;
+  bool dryRun = false;
+  bool removeComments = false;
+  EolChoice eol = EolChoice::Keep;
+  bool configGiven = false;
+  std::string configName = "TESK.CFG";
+  int64_t sampleLimit = 0;
+  std::vector<std::pair<std::string, std::string>> defines;  // NAME, VALUE
+  bool help = false;
+  bool version = false;
+};
+
+// True when arguments are in the Unix form (the first begins with "-").
+bool isUnixForm(const std::vector<std::string>& arguments);
+// Parses the Unix form into request. False with the message (without
+// "tesk: ") in error on any misuse.
+bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest& request,
+                          std::string& error);
+// The --help text: the DOS usage block, then the Unix form.
+std::string unixHelpText();
+// The line written after every misuse, below the message.
+inline constexpr const char* kTryHelpLine = "Try 'tesk --help' for more information.";

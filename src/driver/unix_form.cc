@@ -1,0 +1,157 @@
+#include "driver/unix_form.h"
+
+#include <string>
+
+#include "config/config_file.h"
+#include "config/run_state.h"
+#include "config/settings.h"
+#include "console/program_end.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "driver/driver.h"
+#include "driver/title_screen.h"
+#include "driver/unix_command_line.h"
+#include "linemerge/file_compare.h"
+#include "meta/metacommands.h"
+#include "textio/channels.h"
+#include "textio/error_output.h"
+#include "textio/file_selection.h"
+#include "textio/line_readers.h"
+#include "textio/output_writer.h"
+
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kDifferent = 1;  // differences, or warnings
+
+// The run state, the opening of the job files and the warnings from the
+// request.
+void takeRequest(const UnixRequest& request) {
+  setNamesAsGiven(true);
+  UnixOpening& opening = fileSelection.unixOpening;
+  opening.active = true;
+  opening.discardOutput = request.dryRun;
+  opening.keepLineEnd = request.eol == EolChoice::Keep;
+  opening.lineEnd = request.eol == EolChoice::Lf ? LineEnd::Lf : LineEnd::CrLf;
+  // A dry run writes no file, so its warnings go to standard error too.
+  writer.warningsToStandardError = request.warningsName.empty() || request.dryRun;
+
+  run.menuChoice = std::string(1, request.job->job->letter);
+  run.batchMode = true;
+  run.removeComments = request.removeComments;
+  run.sampleLimit = request.sampleLimit;
+  run.sourceFileName = request.operands[0];
+  run.changesFileName = request.operands[1];
+  run.outputFileName = request.outputGiven ? request.outputName : "-";
+  run.configFileName = request.configName;
+  settings.warningsFileName = request.warningsName;
+}
+
+// The settings: --config=FILE must open; the default TESK.CFG is used when
+// present. False (reported) when the run cannot go on.
+bool readSettings(const UnixRequest& request) {
+  const ConfigFileRead read = readConfigFile();
+  if (read.openError != 0) {
+    if (!request.configGiven && read.openError == kErrFileNotFound) return true;
+    reportUnixOpenError(read.openError, run.configFileName);
+    return false;
+  }
+  if (read.linesRead < kConfigLines) {
+    writeErrorLine("warning: " + run.configFileName + ": " + std::to_string(read.linesRead) +
+                   " of " + std::to_string(kConfigLines) +
+                   " lines; the rest from the built-in defaults");
+  }
+  return true;
+}
+
+bool openWarnings(const UnixRequest& request) {
+  if (!writer.warningsToStandardError) {
+    if (int error = openOutput(kWarningsChannel, request.warningsName); error != 0) {
+      reportUnixOpenError(error, request.warningsName);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool sampleLimitReached() {
+  return run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit;
+}
+
+// After the job: the sample-limit note, the counters with -v, and the
+// status of a job that ran to its end.
+int finishedJob(const UnixRequest& request) {
+  if (fileSelection.openFailed) return kUnixTrouble;
+  if (sampleLimitReached()) {
+    writeErrorLine("Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines");
+  }
+  if (request.verbose) {
+    writeErrorLine("SOURCE: " + std::to_string(readers.sourceLinesRead) +
+                   " CHANGES: " + std::to_string(readers.mergeLinesRead) +
+                   " NEW: " + std::to_string(writer.newLineCount) +
+                   " WARNINGS: " + std::to_string(writer.warningCount));
+  }
+  if (run.compareMode) return fileCompare.differences > 0 ? kDifferent : kClean;
+  return writer.warningCount > 0 ? kDifferent : kClean;
+}
+
+// Everything between the parsed command line and the status; a ProgramEnd
+// may unwind from inside the job (the sample limit, a failed write).
+int runRequest(const UnixRequest& request) {
+  takeRequest(request);
+  initTables();
+  if (!readSettings(request) || !openWarnings(request)) return kUnixTrouble;
+  sizeLineArrays();
+  for (const auto& [name, value] : request.defines) presetMetavariable(name, value);
+  runJob(*request.job->job);
+  closeChannel(kWarningsChannel);
+  return finishedJob(request);
+}
+
+// The end of a run that a ProgramEnd cut short: the sample limit is a
+// normal end, once the files it leaves are whole.
+int endedEarly(const UnixRequest& request, const ProgramEnd& end) {
+  if (end.status != 0) return kUnixTrouble;
+  try {
+    closeChannel(kOutputChannel);
+    closeChannel(kWarningsChannel);
+    return finishedJob(request);
+  } catch (const ProgramEnd&) {
+    return kUnixTrouble;
+  }
+}
+
+int misuse(const std::string& message) {
+  writeErrorLine(message);
+  writeErrorLine(kTryHelpLine, false);
+  return kUnixTrouble;
+}
+
+}  // namespace
+
+int runUnixForm(const std::vector<std::string>& arguments) {
+  startTerminal(true);
+  // The screen lives in memory only: nothing of it reaches standard output,
+  // which may be the output file.
+  takeOverScreen();
+  UnixRequest request;
+  std::string error;
+  if (!parseUnixCommandLine(arguments, request, error)) return misuse(error);
+  if (request.help) {
+    writeStdout(unixHelpText());
+    return kClean;
+  }
+  if (request.version) {
+    writeStdout(std::string(kTitleLine) + "\n");
+    return kClean;
+  }
+  int status = kUnixTrouble;
+  try {
+    status = runRequest(request);
+  } catch (const ProgramEnd& end) {
+    status = endedEarly(request, end);
+  }
+  closeAllChannels();
+  restoreTerminal();
+  return status;
+}

@@ -18,6 +18,7 @@
 #include "fuzz_util.h"
 #include "merge3/three_way_merge.h"
 #include "textio/channels.h"
+#include "textio/file_selection.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
 
@@ -56,7 +57,7 @@ Merged mergeVersions(const std::string& base, const std::string& ours, const std
   flushOutput();
   closeAllChannels();
   terminal.capture = nullptr;
-  if (merge3.openFailed) fuzz::broken("an input did not open");
+  if (fileSelection.openFailed) fuzz::broken("an input did not open");
   return {fuzz::textLines(fuzz::readFile("OUT")), merge3.conflictCount};
 }
 

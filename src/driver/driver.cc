@@ -20,6 +20,7 @@
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
 #include "linemerge/file_compare.h"
+#include "linemerge/git_diff.h"
 #include "merge3/three_way_merge.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
@@ -169,6 +170,7 @@ void resetAllState() {
   resetSourceCursor();
   resetMergeEngine();
   resetThreeWayMerge();
+  resetGitDiff();
   resetFileCompare();
   errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};

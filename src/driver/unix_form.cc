@@ -40,8 +40,14 @@ void takeRequest(const UnixRequest& request) {
   run.batchMode = true;
   run.removeComments = request.removeComments;
   run.sampleLimit = request.sampleLimit;
-  run.sourceFileName = request.operands[0];
-  run.changesFileName = request.operands[1];
+  if (request.job->takeOperands) {
+    request.job->takeOperands(request.operands);
+  } else {
+    run.sourceFileName = request.operands[0];
+    run.changesFileName = request.operands[1];
+  }
+  run.conflictLabels = request.conflictLabels;
+  run.showBaseInConflicts = request.showBaseInConflicts;
   run.outputFileName = request.outputGiven ? request.outputName : "-";
   run.configFileName = request.configName;
   settings.warningsFileName = request.warningsName;
@@ -91,6 +97,7 @@ int finishedJob(const UnixRequest& request) {
                    " NEW: " + std::to_string(writer.newLineCount) +
                    " WARNINGS: " + std::to_string(writer.warningCount));
   }
+  if (request.job->exitStatus) return request.job->exitStatus();
   if (run.compareMode) return fileCompare.differences > 0 ? kDifferent : kClean;
   return writer.warningCount > 0 ? kDifferent : kClean;
 }

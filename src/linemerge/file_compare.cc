@@ -106,13 +106,9 @@ void resetFileCompare() {
   fileCompare = FileCompareState{};
 }
 
-namespace {
-
-// The walk over OLD and NEW by line number, once they are open.
-void compareFiles() {
+void writeChanges() {
   MetacommandsOff metacommandsOff;
   const int capacity = lineCapacity();
-  writeMergeHeader();
   readers.mergeLineNo = 0;
   readers.sourceLineNo = 0;
   nextMergeLine();
@@ -139,6 +135,14 @@ void compareFiles() {
       compareLogicalLine(capacity);
     }
   }
+}
+
+namespace {
+
+// The whole merge file, once OLD and NEW are open.
+void compareFiles() {
+  writeMergeHeader();
+  writeChanges();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "linemerge/logical_lines.h"
 #include "textio/channels.h"
+#include "textio/file_selection.h"
 #include "textio/output_writer.h"
 
 ThreeWayMerge merge3;
@@ -136,23 +137,9 @@ void closeInputs() {
   closeChannel(kTheirsChannel);
 }
 
-bool openOne(int channel, const std::string& name, bool output) {
-  const int error = output ? openOutput(channel, name) : openInput(channel, name);
-  if (error == 0) return true;
-  reportOpenError(error, name);
-  return false;
-}
-
-bool openMergeFiles() {
-  closeChannel(kIncludeChannel);
-  if (openOne(kSourceChannel, run.sourceFileName, false) &&
-      openOne(kMergeChannel, run.changesFileName, false) &&
-      openOne(kTheirsChannel, run.theirsFileName, false) &&
-      openOne(kOutputChannel, run.outputFileName, true)) {
-    return true;
-  }
-  closeInputs();
-  return false;
+void logFiles() {
+  writeLine(kWarningsChannel, "--[USING FILES " + run.changesFileName + " " + run.sourceFileName +
+                                  " " + run.theirsFileName + " " + run.outputFileName + "]--");
 }
 
 }  // namespace
@@ -167,11 +154,16 @@ void mergeThreeWays() {
   }
 }
 
+const Job kThreeWayMergeJob = {
+    '3', nullptr, "MERGING three versions by Line Number", nullptr, false, runThreeWayMerge,
+};
+
 void runThreeWayMerge() {
   MetacommandsOff metacommandsOff;
   merge3.conflictCount = 0;
-  merge3.openFailed = !openMergeFiles();
-  if (merge3.openFailed) return;
+  openJobFiles();
+  if (fileSelection.openFailed) return;
+  logFiles();
   mergeThreeWays();
   closeInputs();
 }

@@ -10,22 +10,25 @@
 #include <cstdint>
 
 #include "merge3/merge_output.h"
+#include "textio/file_selection.h"
 #include "textio/line_readers.h"
 
 struct ThreeWayMerge {
   MergeSide theirs;                    // THEIRS's reader side between its reads
   HeldLogicalLine held[kMergeInputs];  // by MergeInput
   int64_t conflictCount = 0;           // conflicts written by the last merge
-  bool openFailed = false;             // a file could not be opened: nothing merged
 };
 
 extern ThreeWayMerge merge3;
 
+// The job's row of the job table: no menu letter of its own ("3" heads its
+// warnings), no DOS option and no file form; the Unix form runs it.
+extern const Job kThreeWayMergeJob;
+
 // The job: opens OURS, BASE and THEIRS as the run state names them and the
-// output, merges, closes the inputs; the driver flushes and closes the
-// output. A file that does not open is reported (the message line, and
-// standard error when it is not a terminal), sets openFailed, and leaves
-// nothing open.
+// output (openJobFiles: a file that does not open sets openFailed there and
+// leaves nothing open), merges, closes the inputs; the driver flushes and
+// closes the output.
 void runThreeWayMerge();
 // The walk alone, over OURS on channel 1, BASE on 2 and THEIRS on 6, all
 // open for input, with metacommands off: writes the result through the

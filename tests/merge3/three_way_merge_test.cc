@@ -11,6 +11,7 @@
 #include "config/settings.h"
 #include "test_util.h"
 #include "textio/channels.h"
+#include "textio/file_selection.h"
 #include "textio/output_writer.h"
 
 using namespace std::string_literals;
@@ -56,7 +57,7 @@ MergeResult mergeFiles(const TempDir& dir, const Options& options = {}) {
   result.output = testutil::splitLines(dir.read("OUT.BAS"));
   result.conflicts = merge3.conflictCount;
   result.warnings = testutil::splitLines(dir.read("WARNING"));
-  result.openFailed = merge3.openFailed;
+  result.openFailed = fileSelection.openFailed;
   return result;
 }
 

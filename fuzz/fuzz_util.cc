@@ -12,6 +12,7 @@
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "driver/driver.h"
+#include "textio/error_output.h"
 
 namespace fuzz {
 
@@ -62,10 +63,12 @@ int runTesk(const std::vector<std::string>& args,
   clockState.pinned = true;
   clockState.pinnedTime = 648000000;
   scriptKeys("");
-  std::string out;
+  std::string out, err;
   terminal.capture = &out;
+  errorOutput.capture = &err;
   int status = runProgram(args);
   terminal.capture = nullptr;
+  errorOutput.capture = nullptr;
   return status;
 }
 

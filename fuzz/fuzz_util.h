@@ -16,7 +16,8 @@ std::vector<std::string> splitParts(const uint8_t* data, size_t size, size_t max
 // current directory.
 void writeScratch(const std::vector<std::pair<std::string, std::string>>& files);
 // Writes the files into the scratch directory (emptied first), runs the
-// program with these arguments and returns its exit status.
+// program with these arguments and returns its exit status. What it would
+// write to standard output and standard error is dropped.
 int runTesk(const std::vector<std::string>& args,
             const std::vector<std::pair<std::string, std::string>>& files);
 // A file of the scratch directory ("" when missing).

@@ -10,16 +10,8 @@
 #include <optional>
 #include <utility>
 
-#include "config/run_state.h"
-#include "console/clock.h"
-#include "console/keys.h"
-#include "console/terminal.h"
-#include "driver/driver.h"
 #include "fuzz_util.h"
 #include "merge3/three_way_merge.h"
-#include "textio/channels.h"
-#include "textio/file_selection.h"
-#include "textio/output_writer.h"
 #include "textio/scanners.h"
 
 namespace {
@@ -42,22 +34,10 @@ struct Merged {
 };
 
 Merged mergeVersions(const std::string& base, const std::string& ours, const std::string& theirs) {
-  fuzz::writeScratch({{"BASE", base}, {"OURS", ours}, {"THEIRS", theirs}});
-  resetAllState();
-  std::string out;
-  terminal.capture = &out;
-  run.sourceFileName = "OURS";
-  run.changesFileName = "BASE";
-  run.theirsFileName = "THEIRS";
-  run.outputFileName = "OUT";
-  run.conflictLabels = {kOursLabel, kBaseLabel, kTheirsLabel};
-  run.showBaseInConflicts = true;
-  if (openOutput(kWarningsChannel, "WARNING") != 0) fuzz::broken("no warnings file");
-  runThreeWayMerge();
-  flushOutput();
-  closeAllChannels();
-  terminal.capture = nullptr;
-  if (fileSelection.openFailed) fuzz::broken("an input did not open");
+  const int status = fuzz::runTesk({"--merge3", "--diff3", "-L", kOursLabel, "-L", kBaseLabel, "-L",
+                                    kTheirsLabel, "BASE", "OURS", "THEIRS", "-o", "OUT"},
+                                   {{"BASE", base}, {"OURS", ours}, {"THEIRS", theirs}});
+  if (status != (merge3.conflictCount > 0 ? 1 : 0)) fuzz::broken("the wrong exit status");
   return {fuzz::textLines(fuzz::readFile("OUT")), merge3.conflictCount};
 }
 

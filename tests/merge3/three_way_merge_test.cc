@@ -1,18 +1,12 @@
-// The three-way merge in process: the run state and the files set up here,
-// the job run, its output, conflict count and warnings checked.
-#include "merge3/three_way_merge.h"
-
+// The three-way merge in batch runs of the built binary: --merge3 on CR LF
+// files, its output, exit status and standard error checked every run.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config/run_state.h"
-#include "config/settings.h"
+#include "linemerge/lm_helpers.h"
 #include "test_util.h"
-#include "textio/channels.h"
-#include "textio/file_selection.h"
-#include "textio/output_writer.h"
 
 using namespace std::string_literals;
 using testutil::crlf;
@@ -26,38 +20,36 @@ const std::string kOurs = "<<<<<<< OURS";
 const std::string kBase = "||||||| BASE";
 const std::string kSep = "=======";
 const std::string kTheirs = ">>>>>>> THEIRS";
+const char kTryHelp[] = "Try 'tesk --help' for more information.\n";
 
 struct MergeResult {
+  testutil::RunResult run;
   Lines output;
-  int64_t conflicts = 0;
-  Lines warnings;  // message and line, pair after pair
-  bool openFailed = false;
+  Lines err;  // standard error, line by line
 };
 
 struct Options {
   std::vector<std::string> labels = {"OURS", "BASE", "THEIRS"};
   bool showBase = false;
-  int capacity = 400;
+  std::string maxPhysicalLines;  // a configuration file with this capacity
 };
 
+// tesk --merge3 BASE.BAS OURS.BAS THEIRS.BAS -o OUT.BAS in dir.
 MergeResult mergeFiles(const TempDir& dir, const Options& options = {}) {
-  testutil::freshState(dir.path);
+  std::vector<std::string> args = {"--merge3"};
+  for (const std::string& label : options.labels) args.insert(args.end(), {"-L", label});
+  if (options.showBase) args.push_back("--diff3");
+  if (!options.maxPhysicalLines.empty()) {
+    lmtest::Config config;
+    config.maxPhysicalLines = options.maxPhysicalLines;
+    dir.write("CFG.TXT", lmtest::configText(config));
+    args.push_back("--config=CFG.TXT");
+  }
+  args.insert(args.end(), {"BASE.BAS", "OURS.BAS", "THEIRS.BAS", "-o", "OUT.BAS"});
   MergeResult result;
-  EXPECT_EQ(openOutput(kWarningsChannel, "WARNING"), 0);
-  run.sourceFileName = "OURS.BAS";
-  run.changesFileName = "BASE.BAS";
-  run.theirsFileName = "THEIRS.BAS";
-  run.outputFileName = "OUT.BAS";
-  run.conflictLabels = options.labels;
-  run.showBaseInConflicts = options.showBase;
-  run.physicalLineCapacity = options.capacity;
-  runThreeWayMerge();
-  flushOutput();
-  closeAllChannels();
+  result.run = testutil::runTesk(args, dir.path);
   result.output = testutil::splitLines(dir.read("OUT.BAS"));
-  result.conflicts = merge3.conflictCount;
-  result.warnings = testutil::splitLines(dir.read("WARNING"));
-  result.openFailed = fileSelection.openFailed;
+  result.err = testutil::splitLines(result.run.err);
   return result;
 }
 
@@ -77,7 +69,7 @@ struct Merge3Case {
   Lines theirs;
   Lines result;
   int conflicts = 0;
-  Lines warnings = {};
+  Lines warnings = {};  // standard error, less the count of conflicts
 };
 
 void checkCases(const std::vector<Merge3Case>& cases, const Options& options = {}) {
@@ -85,8 +77,13 @@ void checkCases(const std::vector<Merge3Case>& cases, const Options& options = {
     SCOPED_TRACE(c.id);
     MergeResult r = mergeLines(c.base, c.ours, c.theirs, options);
     EXPECT_EQ(r.output, c.result);
-    EXPECT_EQ(r.conflicts, c.conflicts);
-    EXPECT_EQ(r.warnings, c.warnings);
+    Lines err = c.warnings;
+    if (c.conflicts > 0)
+      err.push_back("tesk: " + std::to_string(c.conflicts) +
+                    (c.conflicts == 1 ? " conflict" : " conflicts"));
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.run.status, c.conflicts > 0 ? 1 : 0);
+    EXPECT_EQ(r.run.out, "");
   }
 }
 
@@ -306,29 +303,30 @@ TEST(ThreeWayMerge, OrderingWarningsOfEachInput) {
        base,
        {"10 A", "30 C", "20 X"},
        0,
-       {"Source line 20 occurs after line# 30", "20 X"}},
+       {"tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 30: 20 X"}},
       {"THEIRS out of order",
        base,
        base,
        {"10 A", "20 B", "15 N", "30 C"},
        {"10 A", "20 B", "15 N", "30 C"},
        0,
-       {"Merge line# 15 occurs after line# 20", "15 N"}},
+       {"tesk: warning: THEIRS.BAS:3: Merge line# 15 occurs after line# 20: 15 N"}},
       {"BASE out of order, and so each version",
        {"10 A", "30 C", "20 B"},
        {"10 A", "30 C", "20 B"},
        {"10 A", "30 X", "20 B"},
        {"10 A", "30 X", "20 B"},
        0,
-       {"Merge line# 20 occurs after line# 30", "20 B", "Source line 20 occurs after line# 30",
-        "20 B", "Merge line# 20 occurs after line# 30", "20 B"}},
+       {"tesk: warning: BASE.BAS:3: Merge line# 20 occurs after line# 30: 20 B",
+        "tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 30: 20 B",
+        "tesk: warning: THEIRS.BAS:3: Merge line# 20 occurs after line# 30: 20 B"}},
       {"a number taken twice",
        base,
        {"10 A", "20 B", "20 Z", "30 C"},
        base,
        {"10 A", "20 B", "20 Z", "30 C"},
        0,
-       {"Source line 20 occurs after line# 20", "20 Z"}},
+       {"tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 20: 20 Z"}},
   });
 }
 
@@ -381,7 +379,7 @@ TEST(ThreeWayMerge, BaseSectionAndLabels) {
 // many lines: nothing is lost, and a change on one side still merges.
 TEST(ThreeWayMerge, LogicalLinesOverTheCapacity) {
   Options two;
-  two.capacity = 2;
+  two.maxPhysicalLines = "2";
   checkCases(
       {
           {"one side's changes at both ends",
@@ -403,7 +401,8 @@ TEST(ThreeWayMerge, LogicalLinesOverTheCapacity) {
       two);
 }
 
-TEST(ThreeWayMerge, BytesAndLineEndsAsRead) {
+// Bytes pass through; the output's line ends are those of OURS's first line.
+TEST(ThreeWayMerge, BytesAsReadAndTheLineEndsOfOurs) {
   TempDir dir;
   dir.write("BASE.BAS",
             "10 A\t\x01\r20 B\n30 C\x1a"
@@ -411,19 +410,87 @@ TEST(ThreeWayMerge, BytesAndLineEndsAsRead) {
   dir.write("OURS.BAS", "10 A\t\x01\n20 \xff\r\n30 C");
   dir.write("THEIRS.BAS", "10 A\t\x01\r\n20 B\r\n30 C\r\n35 \0N\r\n"s);
   MergeResult r = mergeFiles(dir);
-  EXPECT_EQ(r.conflicts, 0);
-  EXPECT_EQ(dir.read("OUT.BAS"), "10 A\t\x01\r\n20 \xff\r\n30 C\r\n35 \0N\r\n"s);
+  EXPECT_EQ(r.run.status, 0);
+  EXPECT_EQ(r.run.err, "");
+  EXPECT_EQ(dir.read("OUT.BAS"), "10 A\t\x01\n20 \xff\n30 C\n35 \0N\n"s);
 }
 
-TEST(ThreeWayMerge, AFileThatDoesNotOpen) {
+TEST(ThreeWayMerge, LineEnds) {
+  struct {
+    const char* id;
+    std::string ours;
+    std::vector<std::string> eol;
+    std::string output;
+  } cases[] = {
+      {"CR LF from OURS", "10 A\r\n20 B\n", {}, "10 A\r\n15 N\r\n20 B\r\n"},
+      {"LF from OURS", "10 A\n20 B\r\n", {}, "10 A\n15 N\n20 B\n"},
+      {"lone CR from OURS", "10 A\r20 B\r", {}, "10 A\r15 N\r20 B\r"},
+      {"no line end in OURS: CR LF", "10 A", {}, "10 A\r\n15 N\r\n"},
+      {"--eol=lf over OURS", "10 A\r\n20 B\r\n", {"--eol=lf"}, "10 A\n15 N\n20 B\n"},
+      {"--eol=crlf over OURS", "10 A\n20 B\n", {"--eol=crlf"}, "10 A\r\n15 N\r\n20 B\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    dir.write("BASE", "10 A\n20 B\n");
+    dir.write("OURS", c.ours);
+    dir.write("THEIRS", "10 A\n15 N\n20 B\n");
+    std::vector<std::string> args = {"--merge3", "BASE", "OURS", "THEIRS", "-o", "OUT"};
+    args.insert(args.end(), c.eol.begin(), c.eol.end());
+    testutil::RunResult r = testutil::runTesk(args, dir.path);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("OUT"), c.output);
+  }
+}
+
+// Names as given, "-" for standard input and output, and each kind of
+// trouble: status 2 with its message, and no output file.
+TEST(ThreeWayMerge, NamesStandardStreamsAndTrouble) {
   TempDir dir;
-  dir.write("BASE.BAS", "10 A\r\n");
-  dir.write("OURS.BAS", "10 A\r\n");
-  MergeResult r = mergeFiles(dir);
-  EXPECT_TRUE(r.openFailed);
-  EXPECT_FALSE(dir.exists("OUT.BAS"));
-  EXPECT_FALSE(channelOpen(kSourceChannel));
-  EXPECT_FALSE(channelOpen(kMergeChannel));
+  dir.write("base.bas", "10 A\n20 B\n");
+  dir.write("our version.bas", "10 X\n20 B\n");
+  dir.write("theirs.bas", "10 A\n20 Y\n");
+  testutil::RunResult r =
+      testutil::runTesk({"--merge3", "base.bas", "-", "theirs.bas"}, dir.path, "10 X\n20 B\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "10 X\n20 Y\n");
+  r = testutil::runTesk({"--merge3", dir.file("base.bas"), "our version.bas", "-"}, dir.path,
+                        "10 A\n20 Y\n");
+  EXPECT_EQ(r.out, "10 X\n20 Y\n");
+
+  struct {
+    const char* id;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {"a missing input",
+       {"--merge3", "base.bas", "gone.bas", "theirs.bas", "-o", "OUT"},
+       "tesk: gone.bas: No such file or directory (53)\n"},
+      {"the output names THEIRS",
+       {"--merge3", "base.bas", "our version.bas", "theirs.bas", "-o", "theirs.bas"},
+       "tesk: theirs.bas: Is an input of this job (55)\n"},
+      {"two inputs from standard input",
+       {"--merge3", "-", "-", "theirs.bas"},
+       "tesk: standard input ('-') can be named only once\n" + std::string(kTryHelp)},
+      {"two operands",
+       {"--merge3", "base.bas", "theirs.bas"},
+       "tesk: --merge3 needs BASE OURS THEIRS (2 given)\n" + std::string(kTryHelp)},
+      {"a fourth -L",
+       {"--merge3", "-L", "a", "-L", "b", "-L", "c", "-L", "d", "x", "y", "z"},
+       "tesk: -L can be given at most three times (OURS, BASE, THEIRS)\n" + std::string(kTryHelp)},
+      {"--diff3 with another job",
+       {"--apply", "--diff3", "base.bas", "theirs.bas"},
+       "tesk: --diff3 does not go with --apply\n" + std::string(kTryHelp)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    r = testutil::runTesk(c.args, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(dir.exists("OUT"));
+  }
+  EXPECT_EQ(dir.read("theirs.bas"), "10 A\n20 Y\n");
 }
 
 }  // namespace

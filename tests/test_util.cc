@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -182,6 +183,20 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   }
   if (!cur.empty()) lines.push_back(cur);
   return lines;
+}
+
+std::vector<std::string> directoryEntries(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int temporaryFiles(const std::string& path) {
+  int count = 0;
+  for (const std::string& name : directoryEntries(path)) count += name.rfind(".tesk-", 0) == 0;
+  return count;
 }
 
 std::string binaryPath() {

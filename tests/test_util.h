@@ -58,6 +58,11 @@ std::string lf(const std::vector<std::string>& lines);
 // Splits at CR LF, LF or CR (the last line end optional).
 std::vector<std::string> splitLines(const std::string& bytes);
 
+// The names in directory path, sorted.
+std::vector<std::string> directoryEntries(const std::string& path);
+// How many temporary output files (".tesk-*") are left in directory path.
+int temporaryFiles(const std::string& path);
+
 std::string binaryPath();
 std::string sharedDir();
 // The corpus of real BASIC programs (the CMake cache variable TESK_CORPUS_DIR,

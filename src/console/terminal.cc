@@ -67,6 +67,7 @@ bool handlersInstalled = false;
 volatile sig_atomic_t windowResized = 0;
 volatile sig_atomic_t inSignalHandler = 0;
 volatile sig_atomic_t restoring = 0;
+void (*volatile signalCleanup)() = nullptr;
 
 // PC code page 437 glyphs of the bytes 0..31 (byte 0 shows as a blank).
 constexpr uint16_t kLowGlyphs[32] = {
@@ -213,6 +214,7 @@ void querySize() {
 // is delivered when the handler returns), so the status is 128 + n.
 void onFatalSignal(int signalNumber) {
   inSignalHandler = 1;
+  if (void (*cleanup)() = signalCleanup) cleanup();
   restoreTerminal();
   raise(signalNumber);
 }
@@ -252,6 +254,10 @@ void startTerminal(bool plainOnly) {
   terminal.terminalMode = !plainOnly && isatty(terminal.outputFd) == 1 && !dumbTerminal();
   installHandlers();
   if (terminal.terminalMode) enterRawMode();
+}
+
+void setSignalCleanup(void (*cleanup)()) {
+  signalCleanup = cleanup;
 }
 
 void refreshTerminal() {

@@ -25,6 +25,10 @@ extern TerminalState terminal;
 // (set, not empty, not "dumb"); plain mode otherwise, and always with
 // plainOnly (a run that never shows the screen).
 void startTerminal(bool plainOnly = false);
+// A step of the handlers of the signals that end the run, taken before the
+// terminal is restored (removing temporary files, say). It must be safe in
+// a signal handler. nullptr takes it away.
+void setSignalCleanup(void (*cleanup)());
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
 // As refreshTerminal, but at most about 30 times a second; cheap to call

@@ -54,12 +54,18 @@ void sizeLineArrays() {
 
 namespace {
 
+// A batch run cannot go on without its warnings file. An interactive one
+// does, so that the configuration screen can name another: its warnings
+// are not logged until then, and the message says so.
 void openWarningsFile() {
   const std::string& name = settings.warningsFileName;
-  if (int error = openOutput(kWarningsChannel, name); error != 0) {
+  const int error = openOutput(kWarningsChannel, name);
+  if (error == 0) return;
+  if (run.batchMode) {
     reportOpenError(error, name);
     endProgram(1);
   }
+  reportOpenError(error, name, ".  Warnings not logged.");
 }
 
 void startUp(const std::vector<std::string>& arguments) {
@@ -77,14 +83,17 @@ void runJob(const Job& job) {
   // A job with files writes its header and draws the status line.
   const bool withFiles = job.title != nullptr;
   if (withFiles) {
-    writeLine(kWarningsChannel, std::string("--[WARNINGS FOR FUNCTION ") + job.letter + "]--");
+    writeLine(kWarningsChannel, std::string(kWarningsLogStart) + " " + job.letter + "]--");
     driverState.jobRan = true;
   }
   run.compareMode = job.compareMode;
   fileSelection.openFailed = false;
   job.run();
   flushOutput();
-  closeChannel(kOutputChannel);
+  closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
+  // Every warning of a finished job is on disk: the log can be read while
+  // the menu waits, and a signal loses none of them.
+  flushChannel(kWarningsChannel);
   setColours(kNormalForeground, kNormalBackground);
 }
 
@@ -133,6 +142,8 @@ void mainMenu() {
 }
 
 int runProgram(const std::vector<std::string>& arguments) {
+  // A run ended by a signal leaves no temporary file behind.
+  setSignalCleanup(removeTemporaryOutputs);
   if (isUnixForm(arguments)) return runUnixForm(arguments);
   startTerminal();
   int status = 0;
@@ -147,7 +158,13 @@ int runProgram(const std::vector<std::string>& arguments) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
-  closeAllChannels();
+  // A run that failed leaves every old file as it was; one that ended
+  // normally (or at the sample limit) completes what it wrote.
+  if (status == 0) {
+    closeAllChannels();
+  } else {
+    discardAllChannels();
+  }
   refreshTerminal();
   restoreTerminal();
   printStatusRow();

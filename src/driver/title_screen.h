@@ -11,7 +11,7 @@ void showTitleScreen();
 // The usage block at the cursor (the title screen, refused command lines,
 // the help options).
 void showUsage();
-// The usage block as text, each line ended by "\n".
+// The usage block as text, each line ended by "\n" (--help).
 std::string usageText();
 // Returns after the clock has advanced by seconds whole seconds, or at a key
 // (which is taken and discarded).

@@ -6,7 +6,6 @@
 
 #include "config/run_state.h"
 #include "console/command_options.h"
-#include "driver/command_line.h"
 #include "driver/title_screen.h"
 #include "genmerge/merge_engine.h"
 #include "linemerge/file_compare.h"
@@ -51,18 +50,15 @@ int gitDiffStatus() {
 // The jobs of the Unix form; each is selected by its option. A new job is a
 // row here (and, when it is new to the program, its Job row in its folder).
 constexpr UnixJob kUnixJobs[] = {
-    {"compare", &kFileCompareJob, 2, "OLD NEW", false, false,
-     "write the line-number merge file that turns OLD into NEW"},
+    {"compare", &kFileCompareJob, 2, "OLD NEW", false, false, "merge file turning OLD into NEW"},
     {"apply", &kLineNumberMergeJob, 2, "SOURCE MERGE", true, true,
-     "apply a line-number merge file to SOURCE"},
+     "apply a line-number merge file"},
     {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
-     "apply a general merge file of INSERT and BLOCK commands to SOURCE"},
-    {"merge3", &kThreeWayMergeJob, 3, "BASE OURS THEIRS", true, false,
-     "merge OURS and THEIRS, two versions of BASE, by line number (-i replaces OURS)", 1, nullptr,
-     takeMergeOperands, true, conflictStatus},
-    {"git-diff", &kGitDiffJob, 7, "PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE", false,
-     false, "git's external diff: the path, then the changes from OLD-FILE to NEW-FILE", 0,
-     gitDiffCountFits, takeGitDiffOperands, false, gitDiffStatus},
+     "apply INSERT and BLOCK commands"},
+    {"merge3", &kThreeWayMergeJob, 3, "BASE OURS THEIRS", true, false, "merge by line number", 1,
+     nullptr, takeMergeOperands, true, conflictStatus},
+    {"git-diff", &kGitDiffJob, 7, "PATH OLD-FILE ... NEW-MODE", false, false, "git's external diff",
+     0, gitDiffCountFits, takeGitDiffOperands, false, gitDiffStatus},
 };
 constexpr size_t kUnixJobCount = sizeof kUnixJobs / sizeof kUnixJobs[0];
 
@@ -200,30 +196,28 @@ bool takeVersion(UnixRequest& request, const OptionUse&, std::string&) {
 // The options besides the jobs, in the order --help shows them.
 constexpr OptionRow kOptionRows[] = {
     {"output", 'o', OptionArgument::Required, "=FILE",
-     "write the result to FILE ('-': standard output, the default)", takeOutput},
+     "write the result to FILE (default: standard output)", takeOutput},
     {"in-place", 'i', OptionArgument::Optional, "[=SUFFIX]",
-     "replace SOURCE with the result; keep the old one as SOURCE+SUFFIX", takeInPlace},
+     "replace SOURCE; keep the old one as SOURCE+SUFFIX", takeInPlace},
     {"warnings", 'w', OptionArgument::Required, "=FILE",
-     "write the warnings log to FILE instead of standard error", takeWarnings},
-    {"verbose", 'v', OptionArgument::None, "",
-     "print the counters of the job on standard error at the end", takeVerbose},
+     "the warnings log to FILE, not standard error", takeWarnings},
+    {"verbose", 'v', OptionArgument::None, "", "the job's counters on standard error at the end",
+     takeVerbose},
     {"eol", 0, OptionArgument::Required, "=keep|lf|crlf",
-     "line ends of the output; keep: those of the first line of SOURCE (of NEW with --compare)",
-     takeEol},
+     "output line ends; keep: as SOURCE (--compare: NEW)", takeEol},
     {"config", 0, OptionArgument::Required, "=FILE",
-     "settings from FILE (default: TESK.CFG when present, else the built-in ones)", takeConfig},
+     "settings from FILE (default: TESK.CFG, if present)", takeConfig},
     {"remove-comments", 0, OptionArgument::None, "", "remove remarks from the lines written",
      takeRemoveComments},
     {"sample", 0, OptionArgument::Required, "=N",
      "stop after N numbered source lines (0: no limit)", takeSample},
     {"define", 'D', OptionArgument::Required, " NAME=VALUE",
-     "preset a metavariable, as *$ SET NAME = VALUE before the merge file", takeDefine},
-    {"label", 'L', OptionArgument::Required, " NAME",
-     "--merge3: a conflict label, up to three times: OURS, BASE, THEIRS", takeLabel},
-    {"diff3", 0, OptionArgument::None, "", "--merge3: conflicts show the BASE lines too",
-     takeDiff3},
-    {"dry-run", 0, OptionArgument::None, "",
-     "run the job and report warnings and status, but write no file", takeDryRun},
+     "preset a metavariable, as *$ SET NAME = VALUE", takeDefine},
+    {"label", 'L', OptionArgument::Required, " NAME", "--merge3: label OURS, BASE, THEIRS in turn",
+     takeLabel},
+    {"diff3", 0, OptionArgument::None, "", "--merge3: conflicts show BASE too", takeDiff3},
+    {"dry-run", 0, OptionArgument::None, "", "report warnings and status, but write no file",
+     takeDryRun},
     {"help", 'h', OptionArgument::None, "", "show this text and exit", takeHelp},
     {"version", 0, OptionArgument::None, "", "show the title line and exit", takeVersion},
 };
@@ -356,7 +350,7 @@ bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest
 
 std::string unixHelpText() {
   std::string text = usageText();
-  text += "Unix form: names exactly as given, '-' for standard input or output\n";
+  text += "Unix form (names exactly as given; '-' is standard input or output):\n";
   for (const UnixJob& job : kUnixJobs) {
     text += "  " +
             padded(std::string("tesk --") + job.option + " [OPTION]... " + job.operandNames, 42) +

@@ -49,6 +49,14 @@ void takeRequest(const UnixRequest& request) {
   run.conflictLabels = request.conflictLabels;
   run.showBaseInConflicts = request.showBaseInConflicts;
   run.outputFileName = request.outputGiven ? request.outputName : "-";
+  if (request.inPlace) {
+    // The output replaces SOURCE: written beside it, renamed over it at
+    // the end of the job, the old one kept as SOURCE + SUFFIX when asked.
+    run.outputFileName = request.operands[0];
+    channelSwitches.outputMayReplaceSource = true;
+    if (!request.backupSuffix.empty())
+      channelSwitches.outputBackupName = request.operands[0] + request.backupSuffix;
+  }
   run.configFileName = request.configName;
   settings.warningsFileName = request.warningsName;
 }
@@ -158,7 +166,13 @@ int runUnixForm(const std::vector<std::string>& arguments) {
   } catch (const ProgramEnd& end) {
     status = endedEarly(request, end);
   }
-  closeAllChannels();
+  // Trouble leaves every old file as it was; a job that ran to its end
+  // (with or without differences or warnings) completes what it wrote.
+  if (status == kUnixTrouble) {
+    discardAllChannels();
+  } else {
+    closeAllChannels();
+  }
   restoreTerminal();
   return status;
 }

@@ -106,7 +106,14 @@ Step doInclude(int k) {
     warn("INCLUDE within include file ignored");
     return {};
   }
-  if (!fileExists(name) || openInput(kIncludeChannel, name) != 0) {
+  const int error = openInput(kIncludeChannel, name);
+  if (error == kErrFileAlreadyOpen) {
+    // A file this run writes (NEW, the warnings file): reading it would
+    // feed the job its own output.
+    warn("Include file <" + name + "> is an output of this run");
+    return {};
+  }
+  if (error != 0) {
     warn("Include file <" + name + "> missing");
     return {};
   }

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -24,13 +27,26 @@ namespace {
 constexpr size_t kReadBufferBytes = 256 * 1024;
 constexpr size_t kWriteBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 26;
+// Longest line held; past it a line cannot be held (error 7), long before
+// the machine runs out of memory on an input without line ends.
+constexpr size_t kMostLineBytes = size_t{1} << 30;
+// A line string above this gives its memory back before the next line.
+constexpr size_t kKeptLineCapacity = 1024 * 1024;
 
 struct Channel {
   int fd = -1;
   bool output = false;
   std::string name;  // as the program holds it
-  dev_t device = 0;
+  dev_t device = 0;  // the file open on fd
   ino_t inode = 0;
+  // A replaced output: fd is the temporary file tempPath, renamed over
+  // targetPath when the channel is closed after a complete job.
+  bool replaces = false;
+  std::string targetPath;
+  std::string tempPath;
+  bool targetExists = false;  // and then its identity
+  dev_t targetDevice = 0;
+  ino_t targetInode = 0;
   // Input side: buf[pos, len) is read but not yet taken.
   std::vector<char> buf;
   size_t pos = 0;
@@ -40,11 +56,11 @@ struct Channel {
   // Output side: out[0, outUsed) is written but not yet sent.
   std::vector<char> out;
   size_t outUsed = 0;
-  bool failed = false;              // a write failed: nothing more is written
   LineEnd lineEnd = LineEnd::CrLf;  // what writeLine puts after each line
   bool discard = false;             // output to /dev/null for a dry run: never clashes
   bool standardStream = false;      // standard input or output: never closed here
   int64_t linesRead = 0;            // physical lines taken so far
+  std::string backupPath;           // a replaced output keeps its old target here
 };
 
 struct Channels {
@@ -55,6 +71,28 @@ struct Channels {
 };
 
 Channels channels;
+
+// The temporary files of the replaced outputs, where a signal handler can
+// read them: set and cleared with every signal held, so a handler sees a
+// whole name or none.
+struct TemporaryNames {
+  char path[kChannelCount + 1][PATH_MAX] = {};
+};
+
+TemporaryNames temporaryNames;
+
+// Holds every signal that can be held for the life of the record.
+struct SignalsHeld {
+  sigset_t before;
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+};
 
 // The first CR, LF or Ctrl-Z in [p, end), or end. Sixteen bytes at a time
 // where SSE2 is there: this is the one loop every input byte passes through.
@@ -78,6 +116,12 @@ const char* findLineEnd(const char* p, const char* end) {
 Channel* channelAt(int n) {
   if (n < 1 || n > kChannelCount) return nullptr;
   return &channels.channel[n];
+}
+
+// A failed opening: remembers errno for openErrorText, returns the DOS number.
+int openFailure(int error) {
+  channels.openErrno = error;
+  return dosErrorFromErrno(error);
 }
 
 bool hasNul(const std::string& name) {
@@ -121,10 +165,36 @@ void reportFileFault(const std::string& message, const std::string& detail, bool
   (void)ignored;
 }
 
+int channelNumber(const Channel& c) {
+  return static_cast<int>(&c - channels.channel);
+}
+
+void rememberTemporary(int n, const std::string& path) {
+  std::strncpy(temporaryNames.path[n], path.c_str(), PATH_MAX - 1);
+}
+
+void forgetTemporary(int n) {
+  temporaryNames.path[n][0] = '\0';
+}
+
+// Closes the channel and puts it back to closed; a replaced output's
+// temporary file goes, its target stays as it was.
+void dropChannel(Channel& c) {
+  if (c.fd >= 0 && !c.standardStream) ::close(c.fd);
+  if (c.replaces) {
+    SignalsHeld held;
+    ::unlink(c.tempPath.c_str());
+    forgetTemporary(channelNumber(c));
+  }
+  c = Channel{};
+}
+
+// A failed write or completion: the output is given up (its target keeps
+// the old content), the fault shown, and the run ends with status 1.
 [[noreturn]] void failWrite(Channel& c, int error) {
-  c.failed = true;
-  c.outUsed = 0;
-  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + c.name,
+  const std::string name = c.name;
+  dropChannel(c);
+  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + name,
                   std::string(" (") + std::strerror(error) + ")", true);
   endProgram(1);
 }
@@ -145,7 +215,28 @@ void writeOut(Channel& c) {
   writeBytes(c, c.out.data(), used);
 }
 
-// Makes buf[pos] readable; false at the end of the data.
+// A failed read, or a line too long to hold: the job cannot be completed,
+// so the run ends with status 1 (its outputs are discarded by the driver).
+// The message stays on the message line, as nothing is counted after it.
+[[noreturn]] void failRead(const Channel& c, int error, const std::string& detail) {
+  reportFileFault("Error " + std::to_string(error) + " reading file " + c.name, detail, true);
+  endProgram(1);
+}
+
+// Adds size bytes at p to the line being read; a line that cannot be held
+// ends the run with error 7 (out of memory).
+void appendToLine(const Channel& c, std::string& text, const char* p, size_t size) {
+  if (size > kMostLineBytes - text.size()) failRead(c, kErrOutOfMemory, " (line too long)");
+  try {
+    text.append(p, size);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(text);
+    failRead(c, kErrOutOfMemory, " (out of memory)");
+  }
+}
+
+// Makes buf[pos] readable; false at the end of the data. A read error ends
+// the run.
 bool fill(Channel& c) {
   if (c.pos < c.len) return true;
   if (c.endOfData || c.fd < 0) return false;
@@ -153,13 +244,11 @@ bool fill(Channel& c) {
     ssize_t n = ::read(c.fd, c.buf.data(), c.buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      // The file went bad under us: say so, and take it as the end of its text.
+      // The file went bad under us: the job cannot be complete.
       const int error = errno;
-      reportFileFault(
-          "Error " + std::to_string(dosErrorFromErrno(error)) + " reading file " + c.name,
-          std::string(" (") + std::strerror(error) + ")", true);
+      failRead(c, dosErrorFromErrno(error), std::string(" (") + std::strerror(error) + ")");
     }
-    if (n <= 0) {
+    if (n == 0) {
       c.endOfData = true;
       c.pos = c.len = 0;
       return false;
@@ -221,18 +310,230 @@ void attach(Channel& c, int fd, const std::string& name, const struct stat& st, 
   }
 }
 
+bool sameFile(dev_t device, ino_t inode, const struct stat& st) {
+  return device == st.st_dev && inode == st.st_ino;
+}
+
+// Whether st is the file an output writes, or the file it is to replace.
+// A dry run's discarded output, and standard output when it is not a
+// regular file (a terminal, a pipe), are never the same file as another.
+bool isOutputFile(const Channel& c, const struct stat& st) {
+  if (c.fd < 0 || !c.output || c.discard) return false;
+  if (c.standardStream && !S_ISREG(st.st_mode)) return false;
+  return sameFile(c.device, c.inode, st) ||
+         (c.targetExists && sameFile(c.targetDevice, c.targetInode, st));
+}
+
+// Whether the switch lets the output on channel out share the file of the
+// input on channel in.
+bool mayShare(int out, int in) {
+  return channelSwitches.outputMayReplaceSource && out == kOutputChannel && in == kSourceChannel;
+}
+
+// The file that writing through path reaches: symbolic links in the last
+// part are followed (a relative link from the link's own directory).
+std::string followLinks(std::string path) {
+  constexpr int kMostLinks = 40;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return path;  // not a link
+    std::string link(target, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  return path;  // a loop: opening it will say so
+}
+
+// The directory part of path with its "/", or "" for the current one.
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+mode_t currentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// Opens a temporary file beside target for channel n; an existing target
+// (old) gives it its owner and permissions, a new one gets 0666 less the
+// umask. Returns the descriptor, or -1 with errno set.
+int openTemporary(int n, const std::string& target, const struct stat* old, std::string& temp) {
+  temp = directoryOf(target) + ".tesk-XXXXXX";
+  int fd;
+  {
+    SignalsHeld held;
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    rememberTemporary(n, temp);
+  }
+  if (old) {
+    // Not every owner can be given away; the permissions are set after it,
+    // as a change of owner clears the set-id bits.
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0) errno = 0;
+    ::fchmod(fd, old->st_mode & 07777);
+  } else {
+    ::fchmod(fd, 0666 & ~currentUmask());
+  }
+  return fd;
+}
+
+// An output written beside its target and renamed over it when complete.
+int openReplaced(Channel& c, const std::string& name, const std::string& path) {
+  const std::string target = followLinks(path);
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return openFailure(errno);
+  std::string temp;
+  int fd = openTemporary(channelNumber(c), target, exists ? &old : nullptr, temp);
+  if (fd < 0) return openFailure(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(c, fd, name, st, true);
+  c.replaces = true;
+  c.targetPath = target;
+  c.tempPath = temp;
+  c.targetExists = exists;
+  if (exists) {
+    c.targetDevice = old.st_dev;
+    c.targetInode = old.st_ino;
+  }
+  return 0;
+}
+
+// Whether the open file fd is a warnings log: empty, or beginning with the
+// log's first-line text. A device or FIFO counts as one.
+bool holdsLog(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return true;
+  const size_t size = std::strlen(kWarningsLogStart);
+  std::string start(size, '\0');
+  ssize_t n = ::pread(fd, start.data(), size, 0);
+  return n == static_cast<ssize_t>(size) && start == kWarningsLogStart;
+}
+
+// Opens path as the warnings log without emptying it (creating it when
+// missing): 0 with fd set, or the DOS error number (58: a file that is no
+// log).
+int openLogFile(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return openFailure(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !holdsLog(fd, st)) {
+    ::close(fd);
+    fd = -1;
+    return kErrFileExists;
+  }
+  return 0;
+}
+
+// The warnings log: emptied at once (when it is one) and written in place.
+int openLog(Channel& c, const std::string& name, const std::string& path) {
+  int fd = -1;
+  if (int error = openLogFile(path, fd); error != 0) return error;
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return openFailure(error);
+  }
+  attach(c, fd, name, st, true);
+  return 0;
+}
+
+// A device, FIFO or socket: written where it is, as it cannot be replaced.
+int openInPlace(Channel& c, const std::string& name, const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return openFailure(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) st = {};
+  attach(c, fd, name, st, true);
+  return 0;
+}
+
+// Copies the file at from into the open file fd; 0 or errno.
+int copyInto(const std::string& from, int fd) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  std::vector<char> buf(kWriteBufferBytes);
+  int error = 0;
+  for (;;) {
+    ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < n && error == 0;) {
+      ssize_t w = ::write(fd, buf.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : ENOSPC;
+      if (w > 0) done += w;
+    }
+    if (error != 0) break;
+  }
+  ::close(in);
+  return error;
+}
+
+// Keeps the target of a replaced output, as it is before the rename, under
+// its backup name: a hard link made beside the backup and renamed over it,
+// or, where the file system makes no links, a copy with the same
+// permissions. Called with signals held. 0, or errno with nothing changed.
+int keepBackup(const Channel& c) {
+  std::string temp = directoryOf(c.backupPath) + ".tesk-XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  ::unlink(temp.c_str());
+  if (::link(c.targetPath.c_str(), temp.c_str()) == 0) {
+    ::close(fd);
+  } else {
+    // The name was free a moment ago: take it again for a copy.
+    ::close(fd);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    struct stat old;
+    error = copyInto(c.targetPath, fd);
+    if (error == 0 && ::stat(c.targetPath.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (::close(fd) != 0 && error == 0) error = errno;
+  }
+  if (error == 0 && ::rename(temp.c_str(), c.backupPath.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+// The last of a complete output: the rest of its buffer written, the file
+// closed and, for a replaced output, renamed over its target.
+void completeOutput(Channel& c) {
+  if (c.outUsed > 0) writeOut(c);
+  if (c.standardStream) {
+    c = Channel{};  // standard output stays open for whoever writes next
+    return;
+  }
+  const int fd = c.fd;
+  c.fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
+  if (c.replaces) {
+    SignalsHeld held;
+    if (!c.backupPath.empty() && c.targetExists) {
+      if (int error = keepBackup(c); error != 0) failWrite(c, error);
+    }
+    if (::rename(c.tempPath.c_str(), c.targetPath.c_str()) != 0) failWrite(c, errno);
+    forgetTemporary(channelNumber(c));
+    c.replaces = false;
+  }
+  c = Channel{};
+}
+
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
-  if (c.output && !c.failed && c.outUsed > 0) {
-    // Keep the channel closable even if this last write fails.
-    int fd = c.fd;
-    try {
-      writeOut(c);
-    } catch (...) {
-      ::close(fd);
-      c = Channel{};
-      throw;
-    }
+  if (c.output) {
+    completeOutput(c);
+    return;
   }
   if (!c.standardStream) ::close(c.fd);
   c = Channel{};
@@ -280,20 +581,28 @@ bool namesStandardStream(int n, const std::string& name) {
   return channels.namesAsGiven && n != kIncludeChannel && name == "-";
 }
 
-// A failed opening: remembers errno for openErrorText, returns the DOS number.
-int openFailure(int error) {
-  channels.openErrno = error;
-  return dosErrorFromErrno(error);
-}
-
-// The channel other than n on which the file of st is open, or 0. Standard
-// streams that are not regular files (a terminal, a pipe) never clash.
-int channelHolding(const struct stat& st, int n) {
+// The channel that makes opening the file of st for output on channel n an
+// error 55, or 0: an input that the switch does not let it replace, or
+// another output. A dry run's discarded output and standard streams that
+// are not regular files (a terminal, a pipe) never clash.
+int conflictingChannel(int n, const struct stat& st) {
   for (int k = 1; k <= kChannelCount; ++k) {
     const Channel& other = channels.channel[k];
-    if (k == n || other.fd < 0 || other.discard) continue;
+    if (other.fd < 0 || other.discard) continue;
     if (other.standardStream && !S_ISREG(st.st_mode)) continue;
-    if (other.device == st.st_dev && other.inode == st.st_ino) return k;
+    // Only a regular file can be replaced by its new version.
+    if (sameFile(other.device, other.inode, st) && !(mayShare(n, k) && S_ISREG(st.st_mode)))
+      return k;
+    if (isOutputFile(other, st)) return k;
+  }
+  return 0;
+}
+
+// The output channel that writes the file of st, which input channel n may
+// therefore not read (a job never reads what it is writing), or 0.
+int outputHolding(int n, const struct stat& st) {
+  for (int k = 1; k <= kChannelCount; ++k) {
+    if (isOutputFile(channels.channel[k], st) && !mayShare(k, n)) return k;
   }
   return 0;
 }
@@ -303,8 +612,8 @@ int attachStandardStream(Channel& c, int n, bool output) {
   const int fd = output ? 1 : 0;
   struct stat st;
   if (fstat(fd, &st) != 0) return openFailure(errno);
-  if (output && S_ISREG(st.st_mode)) {
-    if (int holder = channelHolding(st, n); holder != 0) {
+  if (S_ISREG(st.st_mode)) {
+    if (int holder = output ? conflictingChannel(n, st) : outputHolding(n, st); holder != 0) {
       channels.openConflict = holder;
       return kErrFileAlreadyOpen;
     }
@@ -316,8 +625,12 @@ int attachStandardStream(Channel& c, int n, bool output) {
 
 }  // namespace
 
-void reportOpenError(int error, const std::string& name) {
-  reportFileFault("Error " + std::to_string(error) + " opening file " + name, "", false);
+ChannelSwitches channelSwitches;
+
+void reportOpenError(int error, const std::string& name, std::string_view consequence) {
+  reportFileFault(
+      "Error " + std::to_string(error) + " opening file " + name + std::string(consequence), "",
+      false);
 }
 
 int dosErrorFromErrno(int error) {
@@ -365,6 +678,11 @@ int openInput(int n, const std::string& name) {
     channels.openErrno = EISDIR;
     return kErrPathFileAccess;
   }
+  if (int writer = outputHolding(n, st); writer != 0) {
+    ::close(fd);
+    channels.openConflict = writer;
+    return kErrFileAlreadyOpen;
+  }
   attach(*c, fd, name, st, false);
   return 0;
 }
@@ -378,22 +696,23 @@ int openOutput(int n, const std::string& name) {
   if (name.empty() || hasNul(name)) return kErrBadFileName;
   std::string path = pathFor(n, name);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists) {
     if (S_ISDIR(st.st_mode)) {
       channels.openErrno = EISDIR;
       return kErrPathFileAccess;
     }
-    // Never empty a file that is open on a channel: an input stays whole.
-    if (int holder = channelHolding(st, n); holder != 0) {
+    // Never write a file that is open on a channel: an input stays whole.
+    if (int holder = conflictingChannel(n, st); holder != 0) {
       channels.openConflict = holder;
       return kErrFileAlreadyOpen;
     }
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return openFailure(errno);
-  if (fstat(fd, &st) != 0) st = {};
-  attach(*c, fd, name, st, true);
-  return 0;
+  if (n == kWarningsChannel) return openLog(*c, name, path);
+  if (exists && !S_ISREG(st.st_mode)) return openInPlace(*c, name, path);
+  const int error = openReplaced(*c, name, path);
+  if (error == 0 && n == kOutputChannel) c->backupPath = channelSwitches.outputBackupName;
+  return error;
 }
 
 int openDiscard(int n, const std::string& name) {
@@ -428,7 +747,13 @@ bool atEndOfFile(int n) {
 }
 
 bool readLine(int n, std::string& text) {
-  text.clear();
+  // A string that held a very long line gives its memory back, so memory
+  // follows the line in hand, not the longest line ever read.
+  if (text.capacity() > kKeptLineCapacity) {
+    std::string().swap(text);
+  } else {
+    text.clear();
+  }
   Channel* cp = channelAt(n);
   // The common case, a line that starts inside the buffer, skips the
   // end-of-file test.
@@ -441,7 +766,7 @@ bool readLine(int n, std::string& text) {
     const char* p = c.buf.data() + c.pos;
     const char* end = c.buf.data() + c.len;
     const char* limit = findLineEnd(p, end);
-    text.append(p, static_cast<size_t>(limit - p));
+    appendToLine(c, text, p, static_cast<size_t>(limit - p));
     if (limit == end) {
       c.pos = c.len;
       if (!fill(c)) return true;  // a last line without a line end
@@ -460,7 +785,7 @@ bool readLine(int n, std::string& text) {
 
 void writeLine(int n, std::string_view text) {
   Channel* c = channelAt(n);
-  if (!c || c->fd < 0 || !c->output || c->failed) return;
+  if (!c || c->fd < 0 || !c->output) return;
   const std::string_view end = lineEndText(c->lineEnd);
   const size_t size = text.size() + end.size();
   if (c->outUsed + size > c->out.size()) {
@@ -516,6 +841,8 @@ std::string openErrorText(int error) {
   switch (error) {
     case kErrFileAlreadyOpen:
       return "File already open";
+    case kErrFileExists:
+      return "Holds something other than a warnings log; left as it is";
     case kErrBadFileName:
       return "Bad file name";
     case kErrPathFileAccess:
@@ -531,11 +858,28 @@ int openConflictChannel() {
 
 void flushChannel(int n) {
   Channel* c = channelAt(n);
-  if (c && c->fd >= 0 && c->output && !c->failed) writeOut(*c);
+  if (c && c->fd >= 0 && c->output) writeOut(*c);
 }
 
 void closeChannel(int n) {
   if (Channel* c = channelAt(n)) closeOne(*c);
+}
+
+void discardChannel(int n) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0) return;
+  if (c->output && !c->replaces && c->outUsed > 0) {
+    // The log keeps what it was given; a failure here is no news.
+    const size_t used = c->outUsed;
+    c->outUsed = 0;
+    for (size_t done = 0; done < used;) {
+      ssize_t k = ::write(c->fd, c->out.data() + done, used - done);
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) break;
+      done += static_cast<size_t>(k);
+    }
+  }
+  dropChannel(*c);
 }
 
 void closeAllChannels() {
@@ -545,6 +889,16 @@ void closeAllChannels() {
     } catch (const ProgramEnd&) {
       // Already reported; the others are still closed.
     }
+  }
+}
+
+void discardAllChannels() {
+  for (int n = 1; n <= kChannelCount; ++n) discardChannel(n);
+}
+
+void removeTemporaryOutputs() {
+  for (int n = 1; n <= kChannelCount; ++n) {
+    if (temporaryNames.path[n][0] != '\0') ::unlink(temporaryNames.path[n]);
   }
 }
 
@@ -568,10 +922,10 @@ const std::string& channelName(int n) {
 
 int probeOutput(const std::string& name) {
   if (name.empty() || hasNul(name)) return kErrBadFileName;
-  int fd = ::open(resolveName(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  ::close(fd);
-  return 0;
+  int fd = -1;
+  const int error = openLogFile(resolveName(name), fd);
+  if (fd >= 0) ::close(fd);
+  return error;
 }
 
 namespace {
@@ -612,11 +966,8 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
 }
 
 void resetChannels() {
-  for (int n = 1; n <= kChannelCount; ++n) {
-    Channel& c = channels.channel[n];
-    if (c.fd >= 0 && !c.standardStream) ::close(c.fd);
-    c = Channel{};
-  }
+  for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
+  channelSwitches = ChannelSwitches{};
   channels.namesAsGiven = false;
   channels.openErrno = 0;
   channels.openConflict = 0;

@@ -21,26 +21,65 @@ inline constexpr int kIncludeChannel = 5;
 inline constexpr int kTheirsChannel = 6;
 inline constexpr int kChannelCount = 6;
 
-// DOS error numbers used in "Error N opening file NAME".
+// DOS error numbers used in "Error N opening file NAME" and "Error N
+// reading file NAME".
+inline constexpr int kErrOutOfMemory = 7;
 inline constexpr int kErrFileNotFound = 53;
 inline constexpr int kErrFileAlreadyOpen = 55;
+inline constexpr int kErrFileExists = 58;
 inline constexpr int kErrBadFileName = 64;
 inline constexpr int kErrPathFileAccess = 75;
 
 // What writeLine puts after each line of a channel.
 enum class LineEnd { CrLf, Lf, Cr };
 
+// The first-line text of every warnings log, which may be emptied again.
+inline constexpr const char* kWarningsLogStart = "--[WARNINGS FOR FUNCTION";
+
+// Switches of the channel table; resetChannels puts them back to off.
+struct ChannelSwitches {
+  // Lets the output (channel 3) name the file open as the source (channel
+  // 1), for an edit in place: the output is written beside the source and
+  // renamed over it when the job completes. Off, naming the source as the
+  // output gives error 55 (the DOS form).
+  bool outputMayReplaceSource = false;
+  // Not empty: when a replaced output (channel 3) is renamed over a target
+  // that exists, the old target is kept under this name first (a hard link,
+  // or a copy where links cannot be made); a failure there is a failed
+  // write, and the target stays as it was.
+  std::string outputBackupName;
+};
+
+extern ChannelSwitches channelSwitches;
+
 // Opens name for input on channel n (closing what was open there).
-// Returns 0 or the DOS error number.
+// Returns 0 or the DOS error number. A file that is an output of this run
+// (the same file under any name, or its temporary file) gives 55, except
+// the source when channelSwitches.outputMayReplaceSource allows it.
 int openInput(int n, const std::string& name);
-// Opens name for output on channel n, creating or emptying it. A file that
-// is open on any channel gives 55 and is left untouched.
+// Opens name for output on channel n. A file that is open on any channel
+// (the same file, whatever its name) gives 55 and is left untouched.
+//
+// Replaced outputs (every channel but 4): the lines go to a temporary file
+// in the target's directory. closeChannel, after a complete job, renames it
+// over the target; discardChannel (any failure) removes it, and the old
+// file stays byte for byte. An existing target keeps its permissions; a
+// symbolic link keeps pointing where it did and the file it points to is
+// replaced. A device or FIFO is written in place, as it cannot be replaced.
+// A temporary file that cannot be made gives its error (70 for a directory
+// that refuses new files).
+//
+// The warnings log (channel 4) is emptied at once and written in place; an
+// existing file that is not empty and does not begin with kWarningsLogStart
+// is no log: it gives 58 and is left alone.
 int openOutput(int n, const std::string& name);
 // Opens channel n for output that is thrown away (a dry run): every write
 // succeeds, no file is made, and it never counts as the same file as another.
 int openDiscard(int n, const std::string& name);
 // Reads the next line into text (without its line end). False at end of
-// text, text then empty.
+// text, text then empty. A read error, or a line that cannot be held (over
+// 1 GiB, or memory ran out), shows "Error N reading file NAME" (7 for the
+// line) and ends the run with status 1.
 bool readLine(int n, std::string& text);
 // True when no further line can be read from channel n (or it is not open).
 bool atEndOfFile(int n);
@@ -58,9 +97,23 @@ LineEnd firstLineEnd(int n, LineEnd fallback);
 int64_t channelLinesRead(int n);
 // Writes out what channel n holds buffered (failure as for writeLine).
 void flushChannel(int n);
-// Flushes an output channel, then closes; a closed channel is left alone.
+// Flushes an output channel, then closes it; a replaced output is renamed
+// over its target now (the job is complete). A failed flush or rename
+// removes the temporary file, shows the message and ends the run with
+// status 1. A closed channel is left alone.
 void closeChannel(int n);
+// Closes channel n without completing it: a replaced output's temporary
+// file is removed and its target left as it was. Nothing is written; never
+// fails. The warnings log is flushed (it keeps what it holds).
+void discardChannel(int n);
+// closeChannel on every channel (a run that ended normally, or at the
+// sample limit); a failure there is reported and the rest still closed.
 void closeAllChannels();
+// discardChannel on every channel (a run that ended by a failure).
+void discardAllChannels();
+// Removes every temporary output file; only unlink(), so a signal handler
+// may call it. The channels themselves are not touched.
+void removeTemporaryOutputs();
 bool channelOpen(int n);
 // The name the channel was opened with.
 const std::string& channelName(int n);
@@ -81,10 +134,12 @@ int dosErrorFromErrno(int error);
 
 // Shows "Error N opening file NAME" on the message line (and, with standard
 // output not a terminal, on standard error for the person running a script).
-void reportOpenError(int error, const std::string& name);
+// consequence follows the name when given ("  Warnings not logged.").
+void reportOpenError(int error, const std::string& name, std::string_view consequence = {});
 
-// Whether name can be opened for output, without emptying it (it is created
-// when missing): 0 or the DOS error number.
+// Whether name can be opened as the warnings log, without emptying it (it
+// is created when missing): 0 or the DOS error number, 58 for a file that
+// is not empty and does not begin with kWarningsLogStart.
 int probeOutput(const std::string& name);
 // True when the file can be opened for reading.
 bool fileExists(const std::string& name);

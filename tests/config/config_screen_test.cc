@@ -133,7 +133,7 @@ TEST_F(ConfigScreen, NumericItemRefusesNonNumbers) {
 TEST_F(ConfigScreen, NewWarningsFileStartsAtOnce) {
   start(editItem(11, "NEWWARN") + "q");
   writeLine(kWarningsChannel, "--[WARNINGS FOR FUNCTION L]--");
-  dir.write("NEWWARN", "stale\r\n");
+  dir.write("NEWWARN", crlf({"--[WARNINGS FOR FUNCTION M]--", "stale"}));
   runConfigureScreen();
   EXPECT_EQ(settings.warningsFileName, "NEWWARN");
   EXPECT_EQ(channelName(kWarningsChannel), "NEWWARN");

@@ -139,7 +139,8 @@ TEST(Driver, BatchRunWritesTheFunctionHeader) {
   TempDir dir;
   dir.write("SRC.BAS", "10 A\r\n");
   dir.write("MRG.MRG", "");
-  dir.write("WARNING", "left from an earlier run\r\n");  // emptied at the start
+  // A log of an earlier run: emptied at the start.
+  dir.write("WARNING", "--[WARNINGS FOR FUNCTION F]--\r\nleft from an earlier run\r\n");
   auto r = runTesk({"/B/L", "SRC", "MRG", "NEW"}, dir.path);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("WARNING"), testutil::crlf({"--[WARNINGS FOR FUNCTION L]--",

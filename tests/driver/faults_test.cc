@@ -53,13 +53,19 @@ TEST(Faults, DirectoryWithoutWritePermissionGivesErrorSeventy) {
   EXPECT_EQ(lines[1], "--[USING FILES SRC.BAS MRG.MRG OTHER]--");
 }
 
-TEST(Faults, UnreadableInputIsReported) {
+// A read error used to end with status 0, the output silently lacking that
+// input and the message overwritten by the counters.
+TEST(Faults, ReadErrorEndsTheRunWithStatusOneAndLeavesTheOutput) {
   TempDir dir;
   // Reading this file fails with an I/O error at its first byte.
   ASSERT_EQ(symlink("/proc/self/mem", dir.file("SRC.BAS").c_str()), 0);
   dir.write("MRG.MRG", "");
+  dir.write("NEW.BAS", "10 OLD\r\n");
   auto r = runTesk({"/B/M", "SRC", "MRG", "NEW"}, dir.path);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error 57 reading file SRC.BAS"), std::string::npos) << r.err;
-  EXPECT_EQ(dir.read("NEW.BAS"), "");
+  // The message is still on the message line at the end: the status row.
+  EXPECT_EQ(r.out, "   Error 57 reading file SRC.BAS\n");
+  EXPECT_EQ(dir.read("NEW.BAS"), "10 OLD\r\n");
+  EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
 }

@@ -76,8 +76,8 @@ TEST(GitDiff, ArgumentsGitNeverGives) {
   testutil::RunResult r = gitDiff(dir, {"p.bas", "old"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
-            "tesk: --git-diff takes PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE "
-            "(2 given)\nTry 'tesk --help' for more information.\n");
+            "tesk: --git-diff takes PATH OLD-FILE ... NEW-MODE (2 given)\n"
+            "Try 'tesk --help' for more information.\n");
   r = gitDiff(dir, {"p.bas", "gone", "1", "100644", "gone", "2", "100644"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tesk: gone: No such file or directory (53)\n");

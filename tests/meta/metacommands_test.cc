@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,6 +36,9 @@ struct MergeRead {
 // Opens the warnings file, an output file and M.MRG, the way a job finds its
 // channels, without resetting any state of the run.
 void openMergeChannels() {
+  // The warnings of an earlier read lack the header a job writes first, so
+  // that file is no log and would be refused: start the log anew.
+  std::remove("WARNING");
   ASSERT_EQ(openOutput(kWarningsChannel, "WARNING"), 0);
   ASSERT_EQ(openOutput(kOutputChannel, "OUT"), 0);
   ASSERT_EQ(openInput(kMergeChannel, "M.MRG"), 0);

@@ -9,7 +9,9 @@
 
 #include "test_util.h"
 
+using testutil::directoryEntries;
 using testutil::TempDir;
+using testutil::temporaryFiles;
 
 namespace {
 
@@ -22,6 +24,12 @@ std::vector<std::string> readAll(int n) {
   }
   EXPECT_FALSE(readLine(n, line));
   return lines;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
 }
 
 }  // namespace
@@ -165,4 +173,131 @@ TEST_F(ChannelsTest, FileQueries) {
   EXPECT_GE(month, 1);
   EXPECT_LE(month, 12);
   EXPECT_GE(year, 2000);
+}
+
+TEST_F(ChannelsTest, OutputReplacesTheOldFileOnlyWhenComplete) {
+  dir.write("NEW.BAS", "old\r\n");
+  ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
+  writeLine(3, "new");
+  flushChannel(3);
+  // Written beside the target; the old file is whole until the end.
+  EXPECT_EQ(dir.read("NEW.BAS"), "old\r\n");
+  EXPECT_EQ(temporaryFiles(dir.path), 1);
+  closeChannel(3);
+  EXPECT_EQ(dir.read("NEW.BAS"), "new\r\n");
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
+}
+
+TEST_F(ChannelsTest, DiscardedOutputLeavesTheOldFileByteForByte) {
+  const std::string old("10 A\r\n\x1a\0tail", 10);
+  dir.write("NEW.BAS", old);
+  ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
+  for (int i = 0; i < 100000; ++i) writeLine(3, "a line that fills the buffer more than once");
+  discardChannel(3);
+  EXPECT_EQ(dir.read("NEW.BAS"), old);
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
+  // A new file that was never completed is never made.
+  ASSERT_EQ(openOutput(3, "OTHER.BAS"), 0);
+  writeLine(3, "x");
+  discardChannel(3);
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
+  // Likewise every output at once, and the temporary files a signal removes.
+  ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
+  ASSERT_EQ(openOutput(1, "TESK.CFG"), 0);
+  discardAllChannels();
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"NEW.BAS"});
+  ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
+  removeTemporaryOutputs();
+  EXPECT_EQ(temporaryFiles(dir.path), 0);
+  EXPECT_EQ(dir.read("NEW.BAS"), old);
+}
+
+TEST_F(ChannelsTest, ReplacedFileKeepsItsPermissionsAndLinks) {
+  dir.write("REAL.BAS", "old\r\n");
+  chmod(dir.file("REAL.BAS").c_str(), 0640);
+  mkdir(dir.file("SUB").c_str(), 0755);
+  ASSERT_EQ(symlink("../REAL.BAS", dir.file("SUB/LINK.BAS").c_str()), 0);
+  ASSERT_EQ(openOutput(3, "sub\\link.bas"), 0);
+  writeLine(3, "new");
+  closeChannel(3);
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.file("SUB/LINK.BAS").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link still points where it did";
+  EXPECT_EQ(dir.read("REAL.BAS"), "new\r\n");
+  EXPECT_EQ(modeOf(dir.file("REAL.BAS")), 0640u);
+  EXPECT_EQ(directoryEntries(dir.file("SUB")), std::vector<std::string>{"LINK.BAS"});
+  // A new file gets what the umask leaves of 0666.
+  const mode_t mask = umask(022);
+  ASSERT_EQ(openOutput(3, "FRESH.BAS"), 0);
+  closeChannel(3);
+  umask(mask);
+  EXPECT_EQ(modeOf(dir.file("FRESH.BAS")), 0644u);
+}
+
+TEST_F(ChannelsTest, OutputMayReplaceTheSourceOnlyWhenSwitchedOn) {
+  dir.write("SRC.BAS", "10 OLD\r\n");
+  ASSERT_EQ(openInput(1, "SRC.BAS"), 0);
+  EXPECT_EQ(openOutput(3, "SRC.BAS"), 55);  // the DOS form
+  channelSwitches.outputMayReplaceSource = true;
+  ASSERT_EQ(openOutput(3, "src.bas"), 0);
+  EXPECT_EQ(openOutput(2, "SRC.BAS"), 55) << "only the output, only over the source";
+  std::string line;
+  ASSERT_TRUE(readLine(1, line));
+  writeLine(3, line + " EDITED");
+  EXPECT_EQ(dir.read("SRC.BAS"), "10 OLD\r\n");
+  closeChannel(1);
+  closeChannel(3);
+  EXPECT_EQ(dir.read("SRC.BAS"), "10 OLD EDITED\r\n");
+  EXPECT_EQ(directoryEntries(dir.path), std::vector<std::string>{"SRC.BAS"});
+  resetChannels();
+  EXPECT_FALSE(channelSwitches.outputMayReplaceSource);
+}
+
+TEST_F(ChannelsTest, AnOutputIsNeverOpenedForInput) {
+  dir.write("NEW.BAS", "old\r\n");
+  dir.write("WARNING", "");
+  mkdir(dir.file("SUB").c_str(), 0755);
+  symlink("../NEW.BAS", dir.file("SUB/LINK.BAS").c_str());
+  ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
+  ASSERT_EQ(openOutput(4, "WARNING"), 0);
+  for (const char* name : {"NEW.BAS", "new.bas", ".\\NEW.BAS", "SUB/../NEW.BAS", "SUB\\LINK.BAS",
+                           "warning", "./WARNING"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(openInput(5, name), 55);
+  }
+  // Nor the temporary file that the output is written to.
+  for (const std::string& name : directoryEntries(dir.path)) {
+    if (name.rfind(".tesk-", 0) == 0) {
+      EXPECT_EQ(openInput(5, name), 55);
+    }
+  }
+  closeChannel(3);
+  EXPECT_EQ(openInput(5, "NEW.BAS"), 0);  // closed, it is an input like any other
+}
+
+TEST_F(ChannelsTest, WarningsLogEmptiesOnlyALog) {
+  struct Case {
+    const char* id;
+    std::string before;
+    int error;
+  } cases[] = {
+      {"a log", "--[WARNINGS FOR FUNCTION L]--\r\nold\r\n", 0},
+      {"empty", "", 0},
+      {"a source", "10 PRINT\r\n", 58},
+      {"a short text", "--[WARN", 58},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    dir.write("W.TXT", c.before);
+    EXPECT_EQ(openOutput(4, "W.TXT"), c.error);
+    EXPECT_EQ(dir.read("W.TXT"), c.error == 0 ? "" : c.before);
+    writeLine(4, "x");
+    closeChannel(4);
+  }
+  EXPECT_EQ(openOutput(4, "NEW.LOG"), 0);  // a new file is a new log
+  writeLine(4, "--[WARNINGS FOR FUNCTION F]--");
+  flushChannel(4);
+  EXPECT_EQ(dir.read("NEW.LOG"), "--[WARNINGS FOR FUNCTION F]--\r\n");  // written in place
+  discardChannel(4);
+  EXPECT_EQ(dir.read("NEW.LOG"), "--[WARNINGS FOR FUNCTION F]--\r\n");
 }

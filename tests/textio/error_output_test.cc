@@ -1,0 +1,39 @@
+#include "textio/error_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ErrorOutput, ControlCharactersAreShownInCaretForm) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"plain name.bas", "plain name.bas"},
+      {"\x1b[31mred", "^[[31mred"},
+      {std::string("a\0b", 3), "a^@b"},
+      {"tab\there", "tab^Ihere"},
+      {"cr\r\nlf", "cr^M^Jlf"},
+      {"del\x7f", "del^?"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},  // bytes above 127 stay (UTF-8 names)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(escapeControls(c.text), c.shown);
+  }
+}
+
+TEST(ErrorOutput, LinesStartWithTheProgramName) {
+  std::string captured;
+  errorOutput.capture = &captured;
+  writeErrorLine("x\x1b.bas: No such file or directory (53)");
+  writeErrorLine("Try 'tesk --help' for more information.", false);
+  errorOutput = ErrorOutput{};
+  EXPECT_EQ(captured,
+            "tesk: x^[.bas: No such file or directory (53)\n"
+            "Try 'tesk --help' for more information.\n");
+}
+
+}  // namespace

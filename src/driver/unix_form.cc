@@ -52,10 +52,10 @@ void takeRequest(const UnixRequest& request) {
   if (request.inPlace) {
     // The output replaces SOURCE: written beside it, renamed over it at
     // the end of the job, the old one kept as SOURCE + SUFFIX when asked.
-    run.outputFileName = request.operands[0];
+    run.outputFileName = run.sourceFileName;
     channelSwitches.outputMayReplaceSource = true;
     if (!request.backupSuffix.empty())
-      channelSwitches.outputBackupName = request.operands[0] + request.backupSuffix;
+      channelSwitches.outputBackupName = run.sourceFileName + request.backupSuffix;
   }
   run.configFileName = request.configName;
   settings.warningsFileName = request.warningsName;

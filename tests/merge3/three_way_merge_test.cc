@@ -443,6 +443,38 @@ TEST(ThreeWayMerge, LineEnds) {
   }
 }
 
+// -i replaces OURS (the second name) with the result, conflicts and all,
+// as a git merge driver must; a suffix keeps the old OURS beside it.
+TEST(ThreeWayMerge, InPlaceReplacesOurs) {
+  TempDir dir;
+  dir.write("base", "10 A\n20 B\n30 C\n");
+  dir.write("theirs", "10 A\n20 B\n25 N\n30 Y\n");
+  dir.write("ours", "10 X\n20 B\n30 C\n");
+  testutil::RunResult r = testutil::runTesk({"--merge3", "-i", "base", "ours", "theirs"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir.read("ours"), "10 X\n20 B\n25 N\n30 Y\n");
+
+  dir.write("ours", "10 A\n20 B\n30 Z\n");
+  r = testutil::runTesk(
+      {"--merge3", "-i.orig", "-L", "ours", "-L", "base", "-L", "theirs", "base", "ours", "theirs"},
+      dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tesk: 1 conflict\n");
+  EXPECT_EQ(dir.read("ours"),
+            "10 A\n20 B\n25 N\n<<<<<<< ours\n30 Z\n=======\n30 Y\n>>>>>>> theirs\n");
+  EXPECT_EQ(dir.read("ours.orig"), "10 A\n20 B\n30 Z\n");
+  EXPECT_EQ(dir.read("base"), "10 A\n20 B\n30 C\n");
+  EXPECT_EQ(dir.read("theirs"), "10 A\n20 B\n25 N\n30 Y\n");
+  EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+
+  // Without -i the output may not be OURS.
+  r = testutil::runTesk({"--merge3", "base", "ours", "theirs", "-o", "ours"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(dir.read("ours"),
+            "10 A\n20 B\n25 N\n<<<<<<< ours\n30 Z\n=======\n30 Y\n>>>>>>> theirs\n");
+}
+
 // Names as given, "-" for standard input and output, and each kind of
 // trouble: status 2 with its message, and no output file.
 TEST(ThreeWayMerge, NamesStandardStreamsAndTrouble) {

@@ -78,7 +78,7 @@ std::string drain(int fd) {
 }  // namespace
 
 RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
-                  const std::string& stdinText) {
+                  const std::string& stdinText, const std::vector<std::string>& environment) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -88,6 +88,14 @@ RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& entry : environment) {
+      size_t equals = entry.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(entry.c_str());
+      } else {
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+      }
+    }
     std::vector<char*> argv;
     std::string bin = binaryPath();
     argv.push_back(bin.data());

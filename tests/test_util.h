@@ -29,9 +29,11 @@ struct RunResult {
 
 // Runs the built tesk binary in dir with these arguments; standard input is
 // fed from stdinText (end of input after it), standard output and error are
-// collected. Never a terminal.
+// collected. Never a terminal. Each entry of environment "NAME=VALUE" is set
+// for the program, "NAME" alone is unset.
 RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
-                  const std::string& stdinText = "");
+                  const std::string& stdinText = "",
+                  const std::vector<std::string>& environment = {});
 
 // A batch job's run and what it left in its directory.
 struct JobRun {

@@ -116,8 +116,8 @@ TEST(UnixCommandLine, HelpShowsBothForms) {
        {"tesk --compare [OPTION]... OLD NEW", "tesk --apply [OPTION]... SOURCE MERGE",
         "tesk --edit [OPTION]... SOURCE COMMANDS", "-o, --output=FILE", "-i, --in-place[=SUFFIX]",
         "-w, --warnings=FILE", "-v, --verbose", "--eol=keep|lf|crlf", "--config=FILE",
-        "--remove-comments", "--sample=N", "-D, --define NAME=VALUE", "--dry-run",
-        "-h, --help", "--version", "Exit status"}) {
+        "--remove-comments", "--sample=N", "-D, --define NAME=VALUE", "--dry-run", "-h, --help",
+        "--version", "Exit status"}) {
     EXPECT_NE(help.find(want), std::string::npos) << want;
   }
   // Every line fits an 80-column terminal.

@@ -1,0 +1,73 @@
+# The Unix form as git difftool runs it: absolute paths of temporary files
+# (here under a folder whose path holds "/M", "/B" and a blank, which the
+# DOS form would take for options), the merge file on standard output, the
+# line ends of the versions kept. Then the merge file applied back through
+# a pipe gives the working copy again.
+#   bash difftool_test.sh TESK_BINARY SOURCE_DIR
+set -u
+bin=$(readlink -f "$1")
+if ! command -v git >/dev/null 2>&1; then
+  echo "SKIP: git is not installed"
+  exit 77
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/tesk-difftool.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+
+# A git of its own: no configuration of the machine or the user.
+export HOME=$work GIT_CONFIG_NOSYSTEM=1 GIT_PAGER=cat PAGER=cat
+repo="$work/Macros/Basic Lib"
+mkdir -p "$repo"
+cd "$repo" || exit 2
+git init -q .
+git config user.name tester
+git config user.email tester@example.invalid
+printf '*.bas -text\n' >.gitattributes
+printf '10 PRINT "A"\r\n20 PRINT "B"\r\n30 END\r\n' >prog.bas
+git add . && git commit -qm first
+printf '10 PRINT "A"\r\n15 REM NEW\r\n20 PRINT "C"\r\n30 END\r\n' >prog.bas
+
+want_body=$'* INSERTING new line(s)\r\n15 REM NEW\r\n* REPLACING old line(s) by new\r\n20 PRINT "C"\r\n'
+
+# As an external command given on the command line.
+git difftool --no-prompt --extcmd="$bin --compare" HEAD -- prog.bas >ext.out 2>ext.err
+check "git difftool --extcmd ends with status 0" test $? -eq 0
+check "nothing on standard error" test ! -s ext.err
+check "the merge file's body, with the CR LF of the versions" \
+  test "$(tail -n +5 ext.out)" == "${want_body%$'\n'}"
+check "the OLD version is git's temporary file, named by its absolute path" \
+  grep -q "^\* Merge this against /.*/prog.bas to produce prog.bas" ext.out
+
+# As a tool of the configuration, the README's recipe.
+git config difftool.tesk.cmd "\"$bin\" --compare \"\$LOCAL\" \"\$REMOTE\""
+git difftool -y -t tesk HEAD -- prog.bas >tool.out 2>tool.err
+check "git difftool -t tesk ends with status 0" test $? -eq 0
+check "and writes the same body" test "$(tail -n +5 tool.out)" == "$(tail -n +5 ext.out)"
+
+# The merge file applied to the committed version, through pipes, gives the
+# working copy byte for byte.
+git show HEAD:prog.bas | "$bin" --apply - ext.out >applied.bas
+check "apply through a pipe ends with status 0" test "${PIPESTATUS[1]}" -eq 0
+check "the result is the working copy" cmp -s applied.bas prog.bas
+
+# Both versions by absolute path, as git hands them over.
+old="$work/git-blob-AbC123/prog.bas"
+mkdir -p "$(dirname "$old")"
+git show HEAD:prog.bas >"$old"
+"$bin" --compare "$old" "$repo/prog.bas" >abs.out
+check "absolute paths: status 1, the versions differ" test $? -eq 1
+check "absolute paths: the same body" test "$(tail -n +5 abs.out)" == "$(tail -n +5 ext.out)"
+"$bin" --compare "$old" "$old" >same.out
+check "absolute paths: status 0 for one version twice" test $? -eq 0
+check "no WARNING file anywhere" test -z "$(find "$work" -name WARNING)"
+
+if ((failures > 0)); then
+  echo "--- $failures check(s) failed"
+  exit 1
+fi
+echo "--- difftool_test: all checks passed"

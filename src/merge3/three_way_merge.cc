@@ -142,9 +142,10 @@ void logFiles() {
                                   " " + run.theirsFileName + " " + run.outputFileName + "]--");
 }
 
-}  // namespace
-
+// The walk over OURS on channel 1, BASE on 2 and THEIRS on 6, once they
+// are open.
 void mergeThreeWays() {
+  MetacommandsOff metacommandsOff;
   const int capacity = lineCapacity();
   startReading();
   while (inputsLeft()) {
@@ -154,12 +155,13 @@ void mergeThreeWays() {
   }
 }
 
+}  // namespace
+
 const Job kThreeWayMergeJob = {
     '3', nullptr, "MERGING three versions by Line Number", nullptr, false, runThreeWayMerge,
 };
 
 void runThreeWayMerge() {
-  MetacommandsOff metacommandsOff;
   merge3.conflictCount = 0;
   openJobFiles();
   if (fileSelection.openFailed) return;

@@ -27,12 +27,9 @@ extern const Job kThreeWayMergeJob;
 
 // The job: opens OURS, BASE and THEIRS as the run state names them and the
 // output (openJobFiles: a file that does not open sets openFailed there and
-// leaves nothing open), merges, closes the inputs; the driver flushes and
-// closes the output.
+// leaves nothing open), merges with metacommands off (documentation lines
+// are program text here), counts the conflicts in merge3, closes the
+// inputs; the driver flushes and closes the output.
 void runThreeWayMerge();
-// The walk alone, over OURS on channel 1, BASE on 2 and THEIRS on 6, all
-// open for input, with metacommands off: writes the result through the
-// output writer and counts the conflicts. Leaves the channels open.
-void mergeThreeWays();
 // Tests: a fresh record.
 void resetThreeWayMerge();

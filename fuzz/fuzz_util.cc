@@ -1,5 +1,6 @@
 #include "fuzz_util.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,20 @@ const std::string& scratch() {
     return std::string(tmpl);
   }();
   return dir;
+}
+
+// Standard input and output of the process on /dev/null, once: "-" in the
+// Unix form reads nothing and writes nowhere, and never waits.
+void quietStandardStreams() {
+  static const bool done = [] {
+    int fd = open("/dev/null", O_RDWR);
+    if (fd < 0) std::abort();
+    dup2(fd, 0);
+    dup2(fd, 1);
+    if (fd > 1) close(fd);
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace
@@ -63,6 +78,7 @@ int runTesk(const std::vector<std::string>& args,
   clockState.pinned = true;
   clockState.pinnedTime = 648000000;
   scriptKeys("");
+  quietStandardStreams();
   std::string out, err;
   terminal.capture = &out;
   errorOutput.capture = &err;
@@ -70,6 +86,14 @@ int runTesk(const std::vector<std::string>& args,
   terminal.capture = nullptr;
   errorOutput.capture = nullptr;
   return status;
+}
+
+bool temporaryFilesLeft() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch(), ec)) {
+    if (entry.path().filename().string().rfind(".tesk-", 0) == 0) return true;
+  }
+  return false;
 }
 
 std::string readFile(const std::string& name) {

@@ -1,5 +1,7 @@
 // Runs the real program in-process on files made from fuzz input: plain
-// mode, no keys (end of input), a pinned clock, a scratch directory.
+// mode, no keys (end of input), a pinned clock, a scratch directory;
+// standard input and output are /dev/null (for "-" in the Unix form), and
+// the lines for standard error are collected, not shown.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,9 @@ void writeScratch(const std::vector<std::pair<std::string, std::string>>& files)
 // write to standard output and standard error is dropped.
 int runTesk(const std::vector<std::string>& args,
             const std::vector<std::pair<std::string, std::string>>& files);
+// Whether a temporary output file (".tesk-*") is left in the scratch
+// directory.
+bool temporaryFilesLeft();
 // A file of the scratch directory ("" when missing).
 std::string readFile(const std::string& name);
 // Lines as the program reads them (CR LF, LF, CR; Ctrl-Z ends the text).

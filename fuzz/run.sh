@@ -28,6 +28,12 @@ seeds() {  # seeds TARGET DIR
       printf '/F/L' >"$dir/b"
       printf '/T=3/B/M/RC\nSRC\nMRG\nNEW\nW\nC.CFG' >"$dir/c"
       printf '/L' >"$dir/d"
+      printf 'U\001SRC.BAS\nMRG.MRG\n-v' >"$dir/e"
+      printf 'U\000SRC.BAS\n-\n-o\nOUT\n--eol=lf' >"$dir/f"
+      printf 'U\002-i.bak\nSRC.BAS\nMRG.MRG\n--dry-run' >"$dir/g"
+      printf 'U\001-D\nA=1\nSRC.BAS\nMRG.MRG\n-w\nW\n--sample=1\n--remove-comments\n--config=C' >"$dir/h"
+      printf -- '--apply\n-o\nSRC.BAS\nSRC.BAS\nMRG.MRG' >"$dir/i"
+      printf -- '-vx\n--in-place=~\n--' >"$dir/j"
       ;;
     config_file)
       printf 'BAS\r\nMRG\r\n%s\r\nENDBLOCK\r\n*\r\n:\r\n\r\nY\r\n_\r\nWARNING\r\n400\r\nY\r\n' "'" >"$dir/a"

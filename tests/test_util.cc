@@ -1,10 +1,14 @@
 #include "test_util.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -205,6 +209,112 @@ int temporaryFiles(const std::string& path) {
   int count = 0;
   for (const std::string& name : directoryEntries(path)) count += name.rfind(".tesk-", 0) == 0;
   return count;
+}
+
+namespace {
+
+void setLimit(int resource, long long bytes) {
+  if (bytes < 0) return;
+  rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(resource, &limit);
+}
+
+// In the child: the signal dispositions and limits of the launch, then the
+// binary.
+[[noreturn]] void execLaunch(const Launch& launch) {
+  for (int n = 1; n < NSIG; ++n) signal(n, SIG_DFL);
+  for (int n : launch.ignoredSignals) signal(n, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (launch.fileSizeLimit >= 0) signal(SIGXFSZ, SIG_IGN);
+  setLimit(RLIMIT_FSIZE, launch.fileSizeLimit);
+  setLimit(RLIMIT_AS, launch.memoryLimit);
+  if (launch.closeStandardError) close(2);
+  if (!launch.dir.empty() && chdir(launch.dir.c_str()) != 0) _exit(127);
+  std::vector<std::string> copy = launch.args;
+  std::string bin = binaryPath();
+  std::vector<char*> argv{bin.data()};
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(bin.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+Running startTesk(const Launch& launch) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+    throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    execLaunch(launch);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  return Running{pid, in[1], out[0], err[0]};
+}
+
+void sendKeys(Running& running, const std::string& keys) {
+  writeAll(running.keys, keys);
+}
+
+bool keysTaken(const Running& running) {
+  int unread = 0;
+  if (ioctl(running.keys, FIONREAD, &unread) != 0 || unread != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(running.pid) + "/stat");
+  std::string pid, name, state;
+  stat >> pid >> name >> state;
+  return state == "S";
+}
+
+RunResult finishTesk(Running& running) {
+  if (running.keys >= 0) close(running.keys);
+  running.keys = -1;
+  RunResult r;
+  std::thread errReader([&] { r.err = drain(running.err); });
+  r.out = drain(running.out);
+  errReader.join();
+  close(running.out);
+  close(running.err);
+  int st = 0;
+  waitpid(running.pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return r;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 2000; ++i) {
+    if (condition()) return true;
+    usleep(10000);
+  }
+  return condition();
+}
+
+int openFifoForWriting(const std::string& path) {
+  int fd = -1;
+  eventually([&] {
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return fd >= 0;
+  });
+  if (fd >= 0) fcntl(fd, F_SETFL, 0);  // blocking writes from here on
+  return fd;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 std::string binaryPath() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,41 @@ std::vector<std::string> splitLines(const std::string& bytes);
 std::vector<std::string> directoryEntries(const std::string& path);
 // How many temporary output files (".tesk-*") are left in directory path.
 int temporaryFiles(const std::string& path);
+
+// A run of the built binary that the test steers while it runs: standard
+// input is a pipe the test writes (and closes to end the keys), standard
+// output and error are collected by finishTesk.
+struct Launch {
+  std::vector<std::string> args;
+  std::string dir;
+  std::vector<int> ignoredSignals;  // ignored at entry, as nohup does
+  long long fileSizeLimit = -1;     // RLIMIT_FSIZE in bytes (SIGXFSZ ignored)
+  long long memoryLimit = -1;       // RLIMIT_AS in bytes
+  bool closeStandardError = false;  // started with descriptor 2 closed
+};
+
+struct Running {
+  int pid = -1;
+  int keys = -1;  // write end of standard input
+  int out = -1;
+  int err = -1;
+};
+
+Running startTesk(const Launch& launch);
+// Writes keys to the run's standard input.
+void sendKeys(Running& running, const std::string& keys);
+// True once every key sent was read and the program waits (sleeps).
+bool keysTaken(const Running& running);
+// Closes standard input, collects the output and waits for the end.
+RunResult finishTesk(Running& running);
+// Polls condition every 10 ms for up to 20 s: false if it never held (a
+// set-up that did not come about, not a measure of time).
+bool eventually(const std::function<bool()>& condition);
+// Opens the FIFO at path for writing once a reader has it open (-1 if none
+// came).
+int openFifoForWriting(const std::string& path);
+// Writes all of bytes to fd; false when the reader went away.
+bool writeAll(int fd, const std::string& bytes);
 
 std::string binaryPath();
 std::string sharedDir();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/signals.h"
 #include "console/terminal.h"
 
 namespace {
@@ -209,14 +210,11 @@ int decodeEscape() {
   return kKeyEscape;
 }
 
-// Ctrl-C in raw mode ends the run as SIGINT would.
+// Ctrl-C read as a key (from a pipe, or a terminal whose interrupt
+// character is another) ends the run as SIGINT would, even where SIGINT
+// itself is ignored: it was asked for.
 void interruptRun() {
-  restoreTerminal();
-  raise(SIGINT);
-  // A handler that returned (or SIGINT ignored by the caller): end anyway.
-  signal(SIGINT, SIG_DFL);
-  raise(SIGINT);
-  _exit(130);
+  endBySignal(SIGINT);
 }
 
 }  // namespace

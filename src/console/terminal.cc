@@ -26,6 +26,7 @@
 // byte 0 is a blank and every other byte has its PC glyph (one column each).
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -38,6 +39,7 @@
 
 #include "console/clock.h"
 #include "console/screen.h"
+#include "console/signals.h"
 
 TerminalState terminal;
 
@@ -63,11 +65,13 @@ Painter painter;
 
 termios originalTermios;
 bool haveOriginalTermios = false;
-bool handlersInstalled = false;
-volatile sig_atomic_t windowResized = 0;
+termios rawTermios;  // the raw settings, for the return from a stop
+bool haveRawTermios = false;
+bool atExitInstalled = false;
+volatile sig_atomic_t windowResized = 0;  // or continued after a stop: a whole new frame
 volatile sig_atomic_t inSignalHandler = 0;
 volatile sig_atomic_t restoring = 0;
-void (*volatile signalCleanup)() = nullptr;
+volatile sig_atomic_t rawBeforeStop = 0;
 
 // PC code page 437 glyphs of the bytes 0..31 (byte 0 shows as a blank).
 constexpr uint16_t kLowGlyphs[32] = {
@@ -209,35 +213,16 @@ void querySize() {
   painter.sizeKnown = true;
 }
 
-// SIGINT, SIGTERM, SIGHUP: put the terminal back, then die of the same
-// signal (SA_RESETHAND made the action the default again; the raised signal
-// is delivered when the handler returns), so the status is 128 + n.
-void onFatalSignal(int signalNumber) {
-  inSignalHandler = 1;
-  if (void (*cleanup)() = signalCleanup) cleanup();
-  restoreTerminal();
-  raise(signalNumber);
-}
-
-void onWindowChange(int) {
-  windowResized = 1;
-}
-
-void installHandlers() {
-  if (handlersInstalled) return;
-  handlersInstalled = true;
-  std::atexit(restoreTerminal);
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = onFatalSignal;
-  action.sa_flags = SA_RESETHAND;
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  if (terminal.terminalMode) {
-    // No SA_RESTART: a key read waiting in poll() wakes up and redraws.
-    struct sigaction resize {};
-    sigemptyset(&resize.sa_mask);
-    resize.sa_handler = onWindowChange;
-    sigaction(SIGWINCH, &resize, nullptr);
+// A closed standard descriptor would be taken by the next file opened, and
+// messages for standard error would land in it.
+void openStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
   }
 }
 
@@ -251,13 +236,41 @@ bool dumbTerminal() {
 }  // namespace
 
 void startTerminal(bool plainOnly) {
+  openStandardDescriptors();
   terminal.terminalMode = !plainOnly && isatty(terminal.outputFd) == 1 && !dumbTerminal();
-  installHandlers();
+  if (!atExitInstalled) {
+    atExitInstalled = true;
+    std::atexit(restoreTerminal);
+  }
+  installSignalHandlers();
   if (terminal.terminalMode) enterRawMode();
 }
 
-void setSignalCleanup(void (*cleanup)()) {
-  signalCleanup = cleanup;
+void restoreTerminalInHandler() {
+  inSignalHandler = 1;
+  restoreTerminal();
+}
+
+void suspendTerminalInHandler() {
+  const sig_atomic_t wasInHandler = inSignalHandler;
+  inSignalHandler = 1;
+  rawBeforeStop = terminal.rawMode ? 1 : 0;
+  restoreTerminal();
+  inSignalHandler = wasInHandler;
+}
+
+void resumeTerminalInHandler() {
+  // In the background a change of modes would stop the program again; the
+  // SIGCONT of the next fg brings raw mode back.
+  if ((rawBeforeStop || terminal.rawMode) && haveRawTermios && tcgetpgrp(0) == getpgrp()) {
+    if (tcsetattr(0, TCSANOW, &rawTermios) == 0) terminal.rawMode = true;
+    rawBeforeStop = 0;
+  }
+  windowResized = 1;
+}
+
+void noteTerminalChangedInHandler() {
+  windowResized = 1;
 }
 
 void refreshTerminal() {
@@ -381,13 +394,17 @@ void enterRawMode() {
                    | IXON);  // Ctrl-S and Ctrl-Q are keys, not flow control
   // OPOST stays on: the frames position every cell themselves, and plain
   // lines written before the screen is taken over keep their LF -> CR LF.
-  raw.c_cflag |= CS8;        // eight-bit characters
-  raw.c_lflag &= ~(ECHO      // keys are not echoed; the screen shows them
-                   | ICANON  // bytes arrive one by one, not by lines
-                   | IEXTEN  // Ctrl-V is a key, not literal-next
-                   | ISIG);  // Ctrl-C, Ctrl-Z, Ctrl-\ arrive as bytes
-  raw.c_cc[VMIN] = 1;        // a read waits for at least one byte
-  raw.c_cc[VTIME] = 0;       // and for no timer
+  raw.c_cflag |= CS8;          // eight-bit characters
+  raw.c_lflag &= ~(ECHO        // keys are not echoed; the screen shows them
+                   | ICANON    // bytes arrive one by one, not by lines
+                   | IEXTEN);  // Ctrl-V is a key, not literal-next
+  // ISIG stays on: Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and Ctrl-\ (SIGQUIT)
+  // reach the program as signals, also while a job runs or waits on an
+  // input, when no key is read.
+  raw.c_cc[VMIN] = 1;   // a read waits for at least one byte
+  raw.c_cc[VTIME] = 0;  // and for no timer
+  rawTermios = raw;
+  haveRawTermios = true;
   // TCSANOW keeps keys typed ahead of the switch.
   if (tcsetattr(0, TCSANOW, &raw) == 0) terminal.rawMode = true;
 }

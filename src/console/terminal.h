@@ -20,15 +20,13 @@ struct TerminalState {
 
 extern TerminalState terminal;
 
-// Decides the mode and installs the restore handlers. Terminal mode when
-// standard output is a terminal and TERM names one that takes ANSI sequences
-// (set, not empty, not "dumb"); plain mode otherwise, and always with
-// plainOnly (a run that never shows the screen).
+// Opens /dev/null on standard descriptors 0 to 2 that are closed, so that
+// no file the program opens becomes one of them; decides the mode; installs
+// the signal handlers. Terminal mode when standard output is a terminal and
+// TERM names one that takes ANSI sequences (set, not empty, not "dumb");
+// plain mode otherwise, and always with plainOnly (a run that never shows
+// the screen).
 void startTerminal(bool plainOnly = false);
-// A step of the handlers of the signals that end the run, taken before the
-// terminal is restored (removing temporary files, say). It must be safe in
-// a signal handler. nullptr takes it away.
-void setSignalCleanup(void (*cleanup)());
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
 // As refreshTerminal, but at most about 30 times a second; cheap to call
@@ -38,7 +36,20 @@ void refreshTerminalSometimes();
 // a signal handler.
 void restoreTerminal();
 // Switches standard input to raw mode when it is a terminal (for key reads).
+// Ctrl-C, Ctrl-Z and Ctrl-\ keep their signals, so they act while a job
+// runs as well.
 void enterRawMode();
+
+// For the signal handlers only (each safe in a handler):
+// restores for good, drawing nothing more (the process is ending);
+void restoreTerminalInHandler();
+// restores before a stop, noting whether raw mode is to come back;
+void suspendTerminalInHandler();
+// after a stop: raw mode back (when it was on and the program is in the
+// foreground) and a whole new frame at the next refresh;
+void resumeTerminalInHandler();
+// the window changed size: a whole new frame at the next refresh.
+void noteTerminalChangedInHandler();
 // Writes text to standard output (or the test capture) unchanged.
 void writeStdout(std::string_view text);
 // Sends one BEL in terminal mode; nothing in plain mode.

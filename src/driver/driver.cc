@@ -1,6 +1,8 @@
 #include "driver/driver.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "config/config_file.h"
 #include "config/run_state.h"
@@ -10,6 +12,7 @@
 #include "console/program_end.h"
 #include "console/prompts.h"
 #include "console/screen.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 #include "driver/command_line.h"
 #include "driver/jobs.h"
@@ -88,7 +91,10 @@ void runJob(const Job& job) {
   }
   run.compareMode = job.compareMode;
   fileSelection.openFailed = false;
+  // Each directory read once a job; the next job sees them as they are then.
+  keepDirectoryListings(true);
   job.run();
+  keepDirectoryListings(false);
   flushOutput();
   closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
   // Every warning of a finished job is on disk: the log can be read while
@@ -157,6 +163,14 @@ int runProgram(const std::vector<std::string>& arguments) {
     endOfProgram();
   } catch (const ProgramEnd& end) {
     status = end.status;
+  } catch (const std::bad_alloc&) {
+    // No input aborts the program: what could not be held ends the run
+    // like a failed read, the terminal restored and the outputs left.
+    status = 1;
+    reportRunFault("Error 7 (out of memory)");
+  } catch (const std::length_error&) {
+    status = 1;
+    reportRunFault("Error 7 (out of memory)");
   }
   // A run that failed leaves every old file as it was; one that ended
   // normally (or at the sample limit) completes what it wrote.

@@ -31,7 +31,7 @@ void processLine(BlockAction action) {
 // An exact substring test; the empty string is in every line but the empty one.
 bool containsString(const std::string& line, const std::string& s) {
   if (s.empty()) return !line.empty();
-  return line.find(s) != std::string::npos;
+  return containsText(line, s);
 }
 
 // The first blank-delimited word of the line in hand, without copying it.

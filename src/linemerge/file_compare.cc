@@ -58,12 +58,26 @@ bool compareBlocks(int sourceLineCount, int& firstDifferentLine) {
   return blocksDiffer;
 }
 
+// Compares the gathered logical lines and writes a replacement when they
+// differ.
+void writeDifference(int sourceLineCount, int capacity) {
+  if (checkBlockOverflow(sourceLineCount, capacity)) return;
+  int firstDifferentLine = 1;
+  if (!compareBlocks(sourceLineCount, firstDifferentLine)) return;
+  const int mergeLineCount = readers.mergeLineCount;
+  ++fileCompare.differences;
+  writeComposed(replacingLine());
+  for (int i = 1; i < firstDifferentLine; ++i) writeCopied(readers.mergeLines[i]);
+  if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
+  for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(readers.mergeLines[i]);
+}
+
 // Both versions stand at the same number: gather, compare, and write a
 // replacement when they differ.
 void compareLogicalLine(int capacity) {
   const double lineNo = readers.mergeLineNo;
   int& mergeLineCount = readers.mergeLineCount;
-  mergeLineCount = 0;
+  startLineArray(readers.mergeLines, mergeLineCount);
   while (readers.mergeLineNo == lineNo && mergeLineCount < capacity) {
     readers.mergeLines[++mergeLineCount] = readers.mergeText;
     nextMergeLine();
@@ -73,15 +87,8 @@ void compareLogicalLine(int capacity) {
     run.sourceLines[++sourceLineCount] = readers.sourceText;
     nextSourceLine();
   }
-  if (checkBlockOverflow(sourceLineCount, capacity)) return;
-
-  int firstDifferentLine = 1;
-  if (!compareBlocks(sourceLineCount, firstDifferentLine)) return;
-  ++fileCompare.differences;
-  writeComposed(replacingLine());
-  for (int i = 1; i < firstDifferentLine; ++i) writeCopied(readers.mergeLines[i]);
-  if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
-  for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(readers.mergeLines[i]);
+  writeDifference(sourceLineCount, capacity);
+  startLineArray(run.sourceLines, sourceLineCount);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void writeMergeLines() {
 // which the source lacks, written ahead of the source.
 void insertPass(int capacity) {
   const double lineNo = readers.mergeLineNo;
-  readers.mergeLineCount = 0;
+  startLineArray(readers.mergeLines, readers.mergeLineCount);
   while (readers.mergeLineNo == lineNo && readers.mergeLineCount < capacity) {
     if (readers.loneLineNumber) {
       // The warning names the source line the merge stands at.
@@ -67,7 +67,7 @@ void copyLogicalLine() {
 // number is not stored, so on its own it deletes the source logical line.
 void replaceLogicalLine(int capacity) {
   const double lineNo = readers.mergeLineNo;
-  readers.mergeLineCount = 0;
+  startLineArray(readers.mergeLines, readers.mergeLineCount);
   while (readers.mergeLineNo == lineNo && readers.mergeLineCount < capacity) {
     appendMergeLine();
     nextMergeLineOfMerge();

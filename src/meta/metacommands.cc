@@ -57,12 +57,14 @@ void warn(const std::string& message) {
 
 // Index (1-based) of name among the metavariables, 0 when it is absent.
 int findMetavariable(const std::string& name) {
-  std::vector<std::string> names;
-  names.reserve(meta.metavariables.size() + 1);
-  names.emplace_back();  // index 0 is not used
-  for (const auto& entry : meta.metavariables) names.push_back(entry.first);
+  // Only the name looked up is copied (to upper-case it), never the table.
   std::string key = name;
-  return findInList(key, names, static_cast<int>(meta.metavariables.size()), 1);
+  upperCaseInPlace(key);
+  const auto& table = meta.metavariables;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].first == key) return static_cast<int>(i) + 1;
+  }
+  return 0;
 }
 
 // The value of name, a new entry while fewer than 99 exist; with 99 a new

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -63,11 +64,19 @@ struct Channel {
   std::string backupPath;           // a replaced output keeps its old target here
 };
 
+struct DirectoryListing {
+  std::unordered_map<std::string, std::string> byUpperName;
+};
+
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
   int openErrno = 0;     // errno of the last failed opening; 0 when none applied
   int openConflict = 0;  // the channel that holds the file of the last error 55
+  // Directories read for names found without regard to case, by the path
+  // as resolved so far (with its "/"; "" for the current directory).
+  std::unordered_map<std::string, DirectoryListing> listings;
+  bool keepListings = false;
 };
 
 Channels channels;
@@ -128,39 +137,65 @@ bool hasNul(const std::string& name) {
   return name.find('\0') != std::string::npos;
 }
 
-bool equalIgnoringCase(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-    if (x != y) return false;
+std::string upperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& ch : upper) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
   }
-  return true;
+  return upper;
+}
+
+// The entries of directory dir by their upper-cased names, each the first
+// in sorted order of the entries that differ from it only in case. Read
+// once while listings are kept, else at every look-up.
+const DirectoryListing& listingOf(const std::string& dir) {
+  if (!channels.keepListings) channels.listings.clear();
+  auto [at, added] = channels.listings.try_emplace(dir);
+  DirectoryListing& listing = at->second;
+  if (!added) return listing;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return listing;
+  while (dirent* e = readdir(d)) {
+    auto [entry, fresh] = listing.byUpperName.try_emplace(upperCased(e->d_name), e->d_name);
+    if (!fresh && entry->second.compare(e->d_name) > 0) entry->second = e->d_name;
+  }
+  closedir(d);
+  return listing;
 }
 
 // The entry of directory dir that matches part without regard to case: the
 // first in sorted order; empty when there is none.
 std::string matchInDirectory(const std::string& dir, const std::string& part) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return "";
-  std::vector<std::string> found;
-  while (dirent* e = readdir(d)) {
-    if (equalIgnoringCase(part, e->d_name)) found.emplace_back(e->d_name);
-  }
-  closedir(d);
-  if (found.empty()) return "";
-  std::sort(found.begin(), found.end());
-  return found.front();
+  const DirectoryListing& listing = listingOf(dir);
+  auto found = listing.byUpperName.find(upperCased(part));
+  return found == listing.byUpperName.end() ? "" : found->second;
 }
+
+}  // namespace
+
+std::string escapeControls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char ch : text) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);  // ESC is ^[, DEL is ^?
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
+namespace {
 
 // A file fault: on the message line, and on standard error, where a script
 // sees it (the screen is not shown when standard output is redirected).
 void reportFileFault(const std::string& message, const std::string& detail, bool always) {
   showMessage(message);
   if (!always && terminal.terminalMode) return;
-  std::string line = "tesk: " + message + detail + "\n";
+  std::string line = "tesk: " + escapeControls(message + detail) + "\n";
   ssize_t ignored = ::write(2, line.data(), line.size());
   (void)ignored;
 }
@@ -541,10 +576,15 @@ void closeOne(Channel& c) {
 
 // The path on disk for a name as the program holds it: "\" becomes "/", and
 // each part that does not exist as written is matched without regard to
-// case (exact match first, then the first in sorted order).
+// case (exact match first, then the first in sorted order). While listings
+// are kept (keepDirectoryListings) a directory is read at most once. A name of PATH_MAX bytes or
+// more is given back as it is (no such name can be opened).
 std::string resolveName(const std::string& name) {
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
+  // No longer name can be opened: looking at its parts would only cost
+  // time (each part's look-up reads the whole path so far).
+  if (path.size() >= PATH_MAX) return path;
   std::string done;  // the part resolved so far, with its trailing "/"
   size_t i = 0;
   if (!path.empty() && path[0] == '/') {
@@ -555,9 +595,12 @@ std::string resolveName(const std::string& name) {
     size_t slash = path.find('/', i);
     std::string part = path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
     if (!part.empty() && part != "." && part != "..") {
-      std::string exact = done + part;
+      const size_t before = done.size();
+      done += part;
       struct stat st;
-      if (lstat(exact.c_str(), &st) != 0) {
+      const bool exists = lstat(done.c_str(), &st) == 0;
+      done.resize(before);
+      if (!exists) {
         std::string other = matchInDirectory(done, part);
         if (!other.empty()) part = other;
       }
@@ -626,6 +669,10 @@ int attachStandardStream(Channel& c, int n, bool output) {
 }  // namespace
 
 ChannelSwitches channelSwitches;
+
+void reportRunFault(const std::string& message) {
+  reportFileFault(message, "", true);
+}
 
 void reportOpenError(int error, const std::string& name, std::string_view consequence) {
   reportFileFault(
@@ -965,8 +1012,14 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
   year = local.tm_year + 1900;
 }
 
+void keepDirectoryListings(bool keep) {
+  channels.listings.clear();
+  channels.keepListings = keep;
+}
+
 void resetChannels() {
   for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
+  keepDirectoryListings(false);
   channelSwitches = ChannelSwitches{};
   channels.namesAsGiven = false;
   channels.openErrno = 0;

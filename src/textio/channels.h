@@ -129,12 +129,21 @@ void setNamesAsGiven(bool asGiven);
 std::string openErrorText(int error);
 // After an error 55: the channel on which that file is open.
 int openConflictChannel();
+// On: a directory read to find a name without regard to case is read at
+// most once, until this is called again (the driver keeps listings for the
+// length of a job). Off (the start): read at every such look-up. Either
+// way the listings read so far are forgotten.
+void keepDirectoryListings(bool keep);
 // errno to DOS error number.
 int dosErrorFromErrno(int error);
 
+// text with every control character shown as ^ and a letter (ESC as ^[,
+// DEL as ^?), as it is written to standard error.
+std::string escapeControls(std::string_view text);
 // Shows "Error N opening file NAME" on the message line (and, with standard
-// output not a terminal, on standard error for the person running a script).
-// consequence follows the name when given ("  Warnings not logged.").
+// output not a terminal, on standard error for the person running a script,
+// control characters escaped); consequence follows the name when given
+// (".  Warnings not logged.").
 void reportOpenError(int error, const std::string& name, std::string_view consequence = {});
 
 // Whether name can be opened as the warnings log, without emptying it (it
@@ -145,6 +154,10 @@ int probeOutput(const std::string& name);
 bool fileExists(const std::string& name);
 // The file's date; month = -1 (day, year untouched) when it cannot be opened.
 void fileDate(const std::string& name, int& month, int& day, int& year);
+
+// Shows message on the message line and on standard error (escaped): a
+// fault of the run that is not one file's.
+void reportRunFault(const std::string& message);
 
 // Tests: a fresh table (every channel closed first).
 void resetChannels();

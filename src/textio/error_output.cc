@@ -4,22 +4,9 @@
 
 #include <cerrno>
 
-ErrorOutput errorOutput;
+#include "textio/channels.h"
 
-std::string escapeControls(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      out += '^';
-      out += static_cast<char>(byte ^ 0x40);  // 27 -> '[', 127 -> '?'
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+ErrorOutput errorOutput;
 
 void writeErrorLine(std::string_view text, bool withName) {
   const std::string line = (withName ? "tesk: " : "") + escapeControls(text) + "\n";

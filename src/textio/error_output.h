@@ -1,6 +1,7 @@
 // Lines for the person at the shell, on standard error: every line starts
-// "tesk: ", and control characters in it are shown escaped, so a file name
-// or a line of an input can never send a terminal an escape sequence.
+// "tesk: ", and control characters in it are shown escaped (escapeControls
+// of channels.h), so a file name or a line of an input can never send a
+// terminal an escape sequence.
 #pragma once
 
 #include <string>
@@ -13,9 +14,6 @@ struct ErrorOutput {
 
 extern ErrorOutput errorOutput;
 
-// text with each control character (bytes 0 to 31 and 127) written in caret
-// form: ESC as "^[", CR as "^M", DEL as "^?". Other bytes stay as they are.
-std::string escapeControls(std::string_view text);
 // Writes "tesk: " (without withName, nothing), text escaped, and a line end
 // to standard error. A failed write is ignored: there is nowhere left to
 // report it.

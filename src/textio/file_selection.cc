@@ -75,6 +75,9 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
     editField(kJobMenuRow, kReplacementPromptColumn, kReplacementPrompt, kReplacementWidth, answer);
     if (answer.empty()) return false;
     name = answer;
+    // The user may have made or renamed files meanwhile: read the
+    // directories afresh (they are kept again from here on).
+    keepDirectoryListings(true);
     drawStatusLabels();
   }
 }

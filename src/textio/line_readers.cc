@@ -1,5 +1,6 @@
 #include "textio/line_readers.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "config/run_state.h"
@@ -148,6 +149,15 @@ void exchangeMergeSide(MergeSide& side) {
   std::swap(readers.mergeChannel, side.channel);
   std::swap(readers.mergeLinesRead, side.linesRead);
   std::swap(readers.mergeStarted, side.started);
+}
+
+void startLineArray(std::vector<std::string>& lines, int& count) {
+  constexpr size_t kKeptCapacity = 64 * 1024;
+  const size_t used = std::min(static_cast<size_t>(std::max(count, 0)) + 1, lines.size());
+  for (size_t i = 1; i < used; ++i) {
+    if (lines[i].capacity() > kKeptCapacity) std::string().swap(lines[i]);
+  }
+  count = 0;
 }
 
 void resetLineReaders() {

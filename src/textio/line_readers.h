@@ -63,3 +63,8 @@ void readMergePhysicalLine(int channel, std::string& text, int& started);
 void exchangeMergeSide(MergeSide& side);
 // Fresh reader state (tests, and every subsystem's reset).
 void resetLineReaders();
+// Makes lines[1..count] free for the next logical line and count 0: a slot
+// that held a very long line gives its memory back, the others keep theirs
+// for reuse. Only slots below count hold text, so memory follows the
+// logical line in hand, not the longest line of the input.
+void startLineArray(std::vector<std::string>& lines, int& count);

@@ -280,3 +280,9 @@ void splitWords(const std::string& text, std::vector<std::string>& words, int& c
     pos = firstNonBlank(text, end + 1);
   }
 }
+
+bool containsText(std::string_view text, std::string_view part) {
+  if (part.empty()) return true;
+  // glibc's memmem is the two-way search: linear, whatever the texts hold.
+  return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
+}

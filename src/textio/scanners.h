@@ -45,6 +45,8 @@ void trimRight(std::string& text);
 int findInList(std::string& text, const std::vector<std::string>& list, int n, int start);
 // The letters a to z become A to Z; every other byte stays.
 void upperCaseInPlace(std::string& text);
+// Whether part occurs in text, in time linear in both (no n * m worst case).
+bool containsText(std::string_view text, std::string_view part);
 
 // Splits text at blanks into words[1..count]; at most capacity words are
 // kept, the rest of the text is ignored. words is resized to capacity + 16

@@ -6,10 +6,10 @@
 # directory go at the end, whatever happens. No terminal and no standard
 # input are needed: tmux provides the terminal.
 #
-# The program runs under a non-interactive shell (so no job control puts
-# the terminal modes back behind the program's back); the shell notes the
-# program's process id, its exit status and `stty -a` after it ended into
-# files of the temporary directory.
+# The program runs in the foreground of a non-interactive shell (so no job
+# control puts the terminal modes back behind the program's back); the
+# shell notes the program's process id, its exit status and `stty -a`
+# after it ended into files of the temporary directory.
 
 set -u
 
@@ -60,17 +60,19 @@ start_tesk() {
   {
     echo '#!/bin/bash'
     printf 'cd %q || exit 1\n' "$RUN"
-    # A background command of a shell without job control reads /dev/null
-    # unless told otherwise: hand it the terminal through fd 3.
-    echo 'exec 3<&0'
-    printf '%q' "$BIN"
+    # The program starts as a foreground command of an interactive shell
+    # would: SIGINT and SIGQUIT at their defaults (a background command of
+    # a shell without job control would find them ignored, and they stay
+    # so). The shell traps them (a trap is not inherited), so Ctrl-C, which
+    # the terminal sends to the whole group, ends the program only.
+    echo 'trap : INT QUIT'
+    # No job notices ("Terminated") from this shell on the program's
+    # screen; the program keeps the terminal as standard error.
+    echo 'exec 4>&2 2>/dev/null'
+    printf 'bash -c %q tesk %q' 'echo $$ > .pid; exec "$@"' "$BIN"
     local a
     for a in "$@"; do printf ' %q' "$a"; done
-    echo ' <&3 3<&- &'
-    echo 'echo $! > .pid'
-    # No job notices ("Terminated") from this shell on the program's screen.
-    echo 'exec 2>/dev/null'
-    echo 'wait $!'
+    echo ' 2>&4 4>&-'
     echo 'echo $? > .status'
     echo 'stty -a > .stty 2>&1'
     # With MARK_AFTER set: text written after the run, in whatever colours

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "textio/channels.h"
+
 namespace {
 
 TEST(ErrorOutput, ControlCharactersAreShownInCaretForm) {

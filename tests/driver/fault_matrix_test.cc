@@ -1,0 +1,232 @@
+// Every output that replaces a file (NEW, the merge file of job F, a saved
+// TESK.CFG) against every fault that can cut a job short: a write that
+// fails (a file-size limit, SIGXFSZ ignored), SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT and SIGKILL in the middle of the job. Afterwards the old file is
+// byte for byte what it was, no temporary file is left (SIGKILL aside: it
+// cannot be caught), and the status is 1 for the failed write, 128 + n for
+// signal n. The warnings file holds every warning of the jobs that finished
+// before the fault.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+using testutil::crlf;
+using testutil::Launch;
+using testutil::Running;
+using testutil::RunResult;
+using testutil::TempDir;
+
+namespace {
+
+struct Fault {
+  const char* id;
+  int signal;  // 0: the write fails instead
+  int status;
+};
+
+const Fault kFaults[] = {
+    {"write failure", 0, 1}, {"SIGINT", SIGINT, 130},   {"SIGTERM", SIGTERM, 143},
+    {"SIGHUP", SIGHUP, 129}, {"SIGQUIT", SIGQUIT, 131}, {"SIGKILL", SIGKILL, 137},
+};
+
+// What a write failure allows each run to write.
+constexpr long long kFileSizeLimit = 1 << 20;
+
+// An old file with every kind of byte a text file can hold.
+const std::string kOldBytes("10 OLD\r\n20 LF\n30 CR\r40 NUL\0\xff\x1a tail", 37);
+
+// Numbered lines, about size bytes of them; with other, each line differs
+// from the lines made without it.
+std::string numberedLines(size_t size, bool other = false) {
+  std::string text;
+  for (long i = 1; text.size() < size; ++i)
+    text +=
+        std::to_string(i * 10) + (other ? " PRINT 2; " : " PRINT 1; ") + std::to_string(i) + "\r\n";
+  return text;
+}
+
+int64_t sizeOfTemporary(const std::string& dir) {
+  for (const std::string& name : testutil::directoryEntries(dir)) {
+    struct stat st {};
+    if (name.rfind(".tesk-", 0) == 0 && stat((dir + "/" + name).c_str(), &st) == 0)
+      return st.st_size;
+  }
+  return -1;
+}
+
+// A job whose first input is the FIFO at fifo: some of it is written, and
+// once the output has reached its temporary file the signal comes.
+RunResult signalInTheMiddle(const TempDir& dir, const Launch& launch, const std::string& fifo,
+                            const std::string& input, int signal) {
+  Running running = testutil::startTesk(launch);
+  int fd = testutil::openFifoForWriting(dir.file(fifo));
+  EXPECT_GE(fd, 0) << "the job never opened its input";
+  testutil::writeAll(fd, input);
+  EXPECT_TRUE(testutil::eventually([&] { return sizeOfTemporary(dir.path) > 0; }))
+      << "the job never wrote its output";
+  kill(running.pid, signal);
+  RunResult r = testutil::finishTesk(running);
+  if (fd >= 0) close(fd);
+  return r;
+}
+
+Launch launchIn(const TempDir& dir, const std::vector<std::string>& args) {
+  Launch launch;
+  launch.args = args;
+  launch.dir = dir.path;
+  return launch;
+}
+
+// SIGKILL in the middle of writing leaves the temporary file.
+int leftBehind(const Fault& fault) {
+  return fault.signal == SIGKILL ? 1 : 0;
+}
+
+void expectOldFileKept(const TempDir& dir, const std::string& name, const std::string& old,
+                       const Fault& fault, const RunResult& r, int temporaries) {
+  EXPECT_EQ(r.status, fault.status) << r.err;
+  EXPECT_EQ(dir.read(name), old);
+  EXPECT_EQ(testutil::temporaryFiles(dir.path), temporaries);
+  if (fault.signal == 0) {
+    EXPECT_NE(r.err.find("writing file " + name), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+
+class FaultMatrix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A write to a FIFO whose reader died must fail here, not kill the test.
+    signal(SIGPIPE, SIG_IGN);
+  }
+};
+
+TEST_F(FaultMatrix, NewFileOfTheLineNumberMerge) {
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.id);
+    TempDir dir;
+    dir.write("NEW.BAS", kOldBytes);
+    dir.write("MRG.MRG", crlf({"15 INSERTED"}));
+    Launch launch = launchIn(dir, {"/B/L", "SRC", "MRG", "NEW"});
+    RunResult r;
+    if (fault.signal == 0) {
+      dir.write("SRC.BAS", numberedLines(2 * kFileSizeLimit));
+      launch.fileSizeLimit = kFileSizeLimit;
+      Running running = testutil::startTesk(launch);
+      r = testutil::finishTesk(running);
+    } else {
+      ASSERT_EQ(mkfifo(dir.file("SRC.BAS").c_str(), 0644), 0);
+      r = signalInTheMiddle(dir, launch, "SRC.BAS", numberedLines(512 * 1024), fault.signal);
+    }
+    expectOldFileKept(dir, "NEW.BAS", kOldBytes, fault, r, leftBehind(fault));
+  }
+}
+
+TEST_F(FaultMatrix, MergeFileOfTheFileCompare) {
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.id);
+    TempDir dir;
+    dir.write("CHANGES.MRG", kOldBytes);
+    dir.write("NEW.BAS", numberedLines(2 * kFileSizeLimit, true));
+    Launch launch = launchIn(dir, {"/B/F", "OLD", "NEW", "CHANGES"});
+    RunResult r;
+    if (fault.signal == 0) {
+      dir.write("OLD.BAS", numberedLines(2 * kFileSizeLimit));
+      launch.fileSizeLimit = kFileSizeLimit;
+      Running running = testutil::startTesk(launch);
+      r = testutil::finishTesk(running);
+    } else {
+      ASSERT_EQ(mkfifo(dir.file("OLD.BAS").c_str(), 0644), 0);
+      r = signalInTheMiddle(dir, launch, "OLD.BAS", numberedLines(512 * 1024), fault.signal);
+    }
+    expectOldFileKept(dir, "CHANGES.MRG", kOldBytes, fault, r, leftBehind(fault));
+  }
+}
+
+TEST_F(FaultMatrix, ConfigurationFileSavedByTheConfigurationScreen) {
+  // Saved as it stands, the file comes out byte for byte the same: a save
+  // that completes changes nothing a test could see but its inode.
+  const std::string old =
+      crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "*$", "Y", "_", "WARNING", "400", "Y"});
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.id);
+    TempDir dir;
+    dir.write("TESK.CFG", old);
+    Launch launch = launchIn(dir, {"/L"});
+    RunResult r;
+    if (fault.signal == 0) {
+      launch.fileSizeLimit = 0;
+      Running running = testutil::startTesk(launch);
+      testutil::sendKeys(running, "CS");  // C)onfigure, S)ave
+      r = testutil::finishTesk(running);
+    } else {
+      Running running = testutil::startTesk(launch);
+      struct stat before {};
+      stat(dir.file("TESK.CFG").c_str(), &before);
+      // A save that completes, then the fault at the configuration menu.
+      testutil::sendKeys(running, "CS");
+      EXPECT_TRUE(testutil::eventually([&] {
+        struct stat now {};
+        return stat(dir.file("TESK.CFG").c_str(), &now) == 0 && now.st_ino != before.st_ino &&
+               testutil::keysTaken(running);
+      })) << "the configuration was never saved";
+      kill(running.pid, fault.signal);
+      r = testutil::finishTesk(running);
+    }
+    // The save is over before the signal, so not even SIGKILL leaves one.
+    expectOldFileKept(dir, "TESK.CFG", old, fault, r, 0);
+  }
+}
+
+TEST_F(FaultMatrix, WarningsOfFinishedJobsAreAllInTheWarningsFile) {
+  const std::string firstSource = crlf({"20 A", "10 B", "30 C"});
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.id);
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("SRC.BAS").c_str(), 0644), 0);
+    dir.write("MRG.MRG", crlf({"25 X"}));
+    Launch launch = launchIn(dir, {"/L", "SRC", "MRG", "NEW"});
+    if (fault.signal == 0) launch.fileSizeLimit = kFileSizeLimit;
+    Running running = testutil::startTesk(launch);
+    // Two runs of job L, the second cut short.
+    testutil::sendKeys(running, "LRLR");
+    int fd = testutil::openFifoForWriting(dir.file("SRC.BAS"));
+    ASSERT_GE(fd, 0);
+    testutil::writeAll(fd, firstSource);
+    close(fd);
+    const std::string firstLog =
+        crlf({"--[WARNINGS FOR FUNCTION L]--", "--[USING FILES SRC.BAS MRG.MRG NEW.BAS]--",
+              "Source line 10 occurs after line# 20", "10 B"});
+    // The log is flushed when the job ends, so it can be read meanwhile.
+    EXPECT_TRUE(testutil::eventually([&] { return dir.read("WARNING") == firstLog; }))
+        << dir.read("WARNING");
+    const std::string firstNew = dir.read("NEW.BAS");
+    EXPECT_EQ(firstNew, crlf({"20 A", "10 B", "25 X", "30 C"}));
+
+    fd = testutil::openFifoForWriting(dir.file("SRC.BAS"));
+    ASSERT_GE(fd, 0);
+    RunResult r;
+    if (fault.signal == 0) {
+      testutil::writeAll(fd, numberedLines(2 * kFileSizeLimit));
+      r = testutil::finishTesk(running);
+    } else {
+      testutil::writeAll(fd, numberedLines(512 * 1024));
+      EXPECT_TRUE(testutil::eventually([&] { return sizeOfTemporary(dir.path) > 0; }));
+      kill(running.pid, fault.signal);
+      r = testutil::finishTesk(running);
+    }
+    close(fd);
+    EXPECT_EQ(r.status, fault.status);
+    EXPECT_EQ(dir.read("WARNING").substr(0, firstLog.size()), firstLog);
+    EXPECT_EQ(dir.read("NEW.BAS"), firstNew);
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), leftBehind(fault));
+  }
+}

@@ -54,14 +54,14 @@ void writeSeparator() {
 
 bool sameLogicalLine(const HeldLogicalLine& a, const HeldLogicalLine& b) {
   if (a.present != b.present || a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i) {
+  for (int i = 1; i <= a.count; ++i) {
     if (a.lines[static_cast<size_t>(i)] != b.lines[static_cast<size_t>(i)]) return false;
   }
   return true;
 }
 
 void writeLogicalLine(HeldLogicalLine& held) {
-  for (int i = 0; i < held.count; ++i) {
+  for (int i = 1; i <= held.count; ++i) {
     writeOutputLine(held.lines[static_cast<size_t>(i)], writer.newLineCount, run.removeComments);
   }
 }

@@ -9,7 +9,7 @@
 // number, as the readers delivered them.
 struct HeldLogicalLine {
   bool present = false;            // the input has a logical line of this number
-  std::vector<std::string> lines;  // lines[0] .. lines[count - 1]
+  std::vector<std::string> lines;  // lines[1] .. lines[count]; index 0 unused
   int count = 0;
 };
 

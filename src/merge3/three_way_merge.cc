@@ -17,10 +17,6 @@ namespace {
 
 constexpr MergeInput kInputs[] = {MergeInput::kBase, MergeInput::kOurs, MergeInput::kTheirs};
 
-// A slot that held a very long line gives its memory back once the line is
-// written, so the held lines stay near one long line each.
-constexpr size_t kKeptLineCapacity = 64 * 1024;
-
 HeldLogicalLine& heldFor(MergeInput input) {
   return merge3.held[static_cast<int>(input)];
 }
@@ -99,19 +95,13 @@ double lowestLineNo() {
 // lines, each merged as if it were a logical line of its own.
 void gather(MergeInput input, double lineNo, int capacity) {
   HeldLogicalLine& held = heldFor(input);
-  held.count = 0;
+  startLineArray(held.lines, held.count);
   held.present = currentLineNo(input) == lineNo;
   while (currentLineNo(input) == lineNo && held.count < capacity) {
-    const size_t slot = static_cast<size_t>(held.count++);
-    if (held.lines.size() <= slot) held.lines.emplace_back();
+    const size_t slot = static_cast<size_t>(++held.count);
+    if (held.lines.size() <= slot) held.lines.resize(slot + 1);
     held.lines[slot] = currentText(input);
     advance(input);
-  }
-}
-
-void giveBackLongLines(HeldLogicalLine& held) {
-  for (std::string& line : held.lines) {
-    if (line.capacity() > kKeptLineCapacity) std::string().swap(line);
   }
 }
 
@@ -128,7 +118,6 @@ void mergeHeldLines() {
     writeConflict(base, ours, theirs);
     ++merge3.conflictCount;
   }
-  for (HeldLogicalLine& held : merge3.held) giveBackLongLines(held);
 }
 
 void closeInputs() {

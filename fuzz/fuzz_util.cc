@@ -1,6 +1,7 @@
 #include "fuzz_util.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "console/clock.h"
 #include "console/keys.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 #include "driver/driver.h"
 #include "textio/error_output.h"
@@ -37,6 +39,26 @@ void quietStandardStreams() {
     dup2(fd, 0);
     dup2(fd, 1);
     if (fd > 1) close(fd);
+    return true;
+  }();
+  (void)done;
+}
+
+// The program installs its signal handlers once a process. In a fuzzer they
+// would take over the host's own: libFuzzer's timeout alarm (SIGALRM would
+// end the fuzzer) and the sanitizers' fault handlers. So they are installed
+// here once, and the host's put back at once.
+void keepHostSignalHandlers() {
+  static const bool done = [] {
+    static struct sigaction saved[NSIG];
+    for (int n = 1; n < NSIG; ++n) sigaction(n, nullptr, &saved[n]);
+    stack_t stack{};
+    sigaltstack(nullptr, &stack);
+    installSignalHandlers();
+    for (int n = 1; n < NSIG; ++n) {
+      if (n != SIGKILL && n != SIGSTOP) sigaction(n, &saved[n], nullptr);
+    }
+    sigaltstack(&stack, nullptr);
     return true;
   }();
   (void)done;
@@ -79,6 +101,7 @@ int runTesk(const std::vector<std::string>& args,
   clockState.pinnedTime = 648000000;
   scriptKeys("");
   quietStandardStreams();
+  keepHostSignalHandlers();
   std::string out, err;
   terminal.capture = &out;
   errorOutput.capture = &err;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tesk as git's merge driver and diff driver, in a real repository made in
 # a temporary directory:
-#   bash git_driver_test.sh TESK_BINARY
+#   bash git_driver_test.sh TESK_BINARY [SOURCE_DIR]
 # Two branches that add different line numbers between the same two lines
 # merge cleanly with the driver and conflict without it; two branches that
 # change the same line stop with a conflict that keeps both edits; git diff

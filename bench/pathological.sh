@@ -12,9 +12,10 @@
 #   includes     1,000 (2,000) INCLUDEs of a name in another case, in a
 #                directory of 10,000 (20,000) files
 #   long-name    one INCLUDE of a name A\A\A... of 400 KB (800 KB)
-#   slots L, F   a source of 1 MB lines, each the last physical line of its
+#   slots L, F   a file of 1 MB lines, each the last physical line of its
 #                logical line and each in another slot of the line arrays,
-#                50 MB (100 MB): peak memory
+#                50 MB (100 MB): peak memory (L: the merge file; F: OLD and
+#                NEW)
 set -euo pipefail
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/tesk-patho.XXXXXX")
@@ -25,9 +26,11 @@ printf '%-10s %-10s %9s %10s  %s\n' case size seconds "peak MiB" check
 measure() {
   local name=$1 size=$2 check=$3
   shift 3
-  (cd "$dir" && /usr/bin/time -f '%e %M' -o TIME.TXT "$bin" "$@" </dev/null >/dev/null) || true
+  local start=$EPOCHREALTIME
+  (cd "$dir" && /usr/bin/time -f '%M' -o TIME.TXT "$bin" "$@" </dev/null >/dev/null) || true
   local secs kib
-  read -r secs kib <"$dir/TIME.TXT"
+  secs=$(echo "$EPOCHREALTIME - $start" | bc -l | xargs printf '%.3f')
+  read -r kib <"$dir/TIME.TXT"
   local verdict=-
   if [ -n "$check" ]; then
     if (cd "$dir" && eval "$check"); then verdict=ok; else verdict=WRONG; fi
@@ -109,9 +112,10 @@ with open(d + "/OLD.BAS", "wb") as old, open(d + "/NEW.BAS", "wb") as new:
         old.write(b"\r\n".join(lines) + b"\r\n")
         lines[-1] = big[:-1] + b"y"
         new.write(b"\r\n".join(lines) + b"\r\n")
-open(d + "/MRG.MRG", "w").write("")
+open(d + "/SRC.BAS", "w").write("5 X\r\n")
 PY
-  measure "slots L" "$1 MB" 'cmp -s OLD.BAS OUT.BAS' /B/L OLD MRG OUT
+  # L holds the merge file's logical lines in its array: OLD as the merge.
+  measure "slots L" "$1 MB" '{ printf "5 X\r\n"; cat OLD.BAS; } | cmp -s - OUT.BAS' /B/L SRC OLD.BAS OUT
   measure "slots F" "$1 MB" "$bin /B/L OLD OUT.MRG ROUND </dev/null >/dev/null && cmp -s NEW.BAS ROUND.BAS" \
     /B/F OLD NEW OUT
 }

@@ -2,7 +2,7 @@
 // a line of the input). The first byte picks the form: 'U' the Unix form,
 // the arguments after a job option that the next byte picks; anything else
 // the arguments as they stand (the DOS form, or the Unix form when the
-// first begins with "-"). The run must end with one of the designed
+// first begins with "-"). The run must end with one of the program's
 // statuses; a run that ends with trouble changes no input; no temporary
 // file is left.
 #include "fuzz_util.h"

@@ -1,7 +1,6 @@
 #include "fuzz_util.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +11,6 @@
 
 #include "console/clock.h"
 #include "console/keys.h"
-#include "console/signals.h"
 #include "console/terminal.h"
 #include "driver/driver.h"
 #include "textio/error_output.h"
@@ -44,26 +42,6 @@ void quietStandardStreams() {
   (void)done;
 }
 
-// The program installs its signal handlers once a process. In a fuzzer they
-// would take over the host's own: libFuzzer's timeout alarm (SIGALRM would
-// end the fuzzer) and the sanitizers' fault handlers. So they are installed
-// here once, and the host's put back at once.
-void keepHostSignalHandlers() {
-  static const bool done = [] {
-    static struct sigaction saved[NSIG];
-    for (int n = 1; n < NSIG; ++n) sigaction(n, nullptr, &saved[n]);
-    stack_t stack{};
-    sigaltstack(nullptr, &stack);
-    installSignalHandlers();
-    for (int n = 1; n < NSIG; ++n) {
-      if (n != SIGKILL && n != SIGSTOP) sigaction(n, &saved[n], nullptr);
-    }
-    sigaltstack(&stack, nullptr);
-    return true;
-  }();
-  (void)done;
-}
-
 }  // namespace
 
 std::vector<std::string> splitParts(const uint8_t* data, size_t size, size_t max) {
@@ -81,7 +59,8 @@ std::vector<std::string> splitParts(const uint8_t* data, size_t size, size_t max
   return parts;
 }
 
-void writeScratch(const std::vector<std::pair<std::string, std::string>>& files) {
+int runTesk(const std::vector<std::string>& args,
+            const std::vector<std::pair<std::string, std::string>>& files) {
   namespace fs = std::filesystem;
   const std::string& dir = scratch();
   std::error_code ec;
@@ -91,17 +70,11 @@ void writeScratch(const std::vector<std::pair<std::string, std::string>>& files)
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   if (chdir(dir.c_str()) != 0) std::abort();
-}
-
-int runTesk(const std::vector<std::string>& args,
-            const std::vector<std::pair<std::string, std::string>>& files) {
-  writeScratch(files);
   resetAllState();
   clockState.pinned = true;
   clockState.pinnedTime = 648000000;
   scriptKeys("");
   quietStandardStreams();
-  keepHostSignalHandlers();
   std::string out, err;
   terminal.capture = &out;
   errorOutput.capture = &err;

@@ -14,12 +14,8 @@ namespace fuzz {
 
 // Splits data at every "|||" into at most max parts.
 std::vector<std::string> splitParts(const uint8_t* data, size_t size, size_t max);
-// Empties the scratch directory, writes the files into it and makes it the
-// current directory.
-void writeScratch(const std::vector<std::pair<std::string, std::string>>& files);
 // Writes the files into the scratch directory (emptied first), runs the
-// program with these arguments and returns its exit status. What it would
-// write to standard output and standard error is dropped.
+// program with these arguments and returns its exit status.
 int runTesk(const std::vector<std::string>& args,
             const std::vector<std::pair<std::string, std::string>>& files);
 // Whether a temporary output file (".tesk-*") is left in the scratch

@@ -22,6 +22,7 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSY
 struct SignalState {
   bool installed = false;
   void (*volatile cleanup)() = nullptr;
+  volatile sig_atomic_t continued = 0;  // SIGCONT came since the last stop
 };
 
 SignalState signalState;
@@ -29,9 +30,16 @@ SignalState signalState;
 // Room for the fault handlers to run on when the stack itself overflowed.
 alignas(16) char alternateStack[64 * 1024];
 
-bool ignoredAtEntry(int n) {
+using Handler = void (*)(int);
+
+Handler dispositionOf(int n) {
   struct sigaction current {};
-  return sigaction(n, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  if (sigaction(n, nullptr, &current) != 0) return SIG_DFL;
+  return current.sa_handler;
+}
+
+bool ignoredAtEntry(int n) {
+  return dispositionOf(n) == SIG_IGN;
 }
 
 void setHandler(int n, void (*handler)(int), int flags) {
@@ -63,15 +71,20 @@ void onStop(int) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
+  signalState.continued = 0;
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
-  // Continued: SIGCONT's handler has put the terminal back.
+  // Continued, and SIGCONT's handler has put the terminal back. In an
+  // orphaned process group (no shell to continue it) the stop is
+  // discarded: the program goes on, so the terminal comes back at once.
+  if (!signalState.continued) resumeTerminalInHandler();
   setHandler(SIGTSTP, onStop, SA_RESTART);
   errno = savedErrno;
 }
 
 void onContinue(int) {
   const int savedErrno = errno;
+  signalState.continued = 1;
   resumeTerminalInHandler();
   errno = savedErrno;
 }
@@ -92,12 +105,19 @@ void installStack() {
 void installSignalHandlers() {
   if (signalState.installed) return;
   signalState.installed = true;
-  installStack();
+  // One ignored at entry stays ignored (nohup); one that already has a
+  // handler belongs to a runtime in the same process (a fuzzer's timer).
   for (int n : kEndingSignals) {
-    if (!ignoredAtEntry(n)) setHandler(n, onEndingSignal, SA_RESETHAND);
+    if (dispositionOf(n) == SIG_DFL) setHandler(n, onEndingSignal, SA_RESETHAND);
   }
+  // A fault signal that already has a handler belongs to a runtime in the
+  // same process (a sanitizer, a fuzzer), whose report comes first.
+  bool faultHandled = false;
   for (int n : kFaultSignals) {
-    if (!ignoredAtEntry(n)) setHandler(n, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
+    if (dispositionOf(n) != SIG_DFL) continue;
+    if (!faultHandled) installStack();
+    faultHandled = true;
+    setHandler(n, onEndingSignal, SA_RESETHAND | SA_ONSTACK);
   }
   if (!ignoredAtEntry(SIGTSTP)) setHandler(SIGTSTP, onStop, SA_RESTART);
   // poll() is never restarted: a key read waiting in it wakes up and

@@ -7,7 +7,8 @@
 // SIGILL and SIGSYS do the same before their default action. SIGTSTP
 // restores the terminal and stops; SIGCONT puts raw mode back and has the
 // whole screen redrawn. A signal ignored when the program started stays
-// ignored (nohup, a background job of a script). SIGXFSZ is ignored, so a
+// ignored (nohup, a background job of a script), and a fault signal that
+// already has a handler (a sanitizer's) keeps it. SIGXFSZ is ignored, so a
 // file-size limit is a failed write that the program reports.
 #pragma once
 

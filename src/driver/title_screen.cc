@@ -76,5 +76,8 @@ void pauseSeconds(int seconds) {
       inputEnded = true;                        // no key can come: wait the time out
     }
     sleepMs(kPausePollMs);
+    // Sends nothing unless the screen must be drawn again (after a stop
+    // and fg, or a resize).
+    refreshTerminal();
   }
 }

@@ -2,6 +2,9 @@
 # terminal back (modes, colours, cursor) and exits with 128 + the signal.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+# The runs ended by SIGSEGV and SIGABRT leave no core file anywhere.
+ulimit -c 0
+
 MENU="C)onfigure, F)ile compare, L)ine# merge, M)erge, Q)uit (C,F,L,M,Q): "
 
 # ended_by HOW STATUS: start a run at the configuration screen (raw mode,
@@ -31,6 +34,11 @@ ended_by TERM 143
 ended_by INT 130
 ended_by HUP 129
 ended_by Ctrl-C 130
+# SIGQUIT as SIGTERM; the faults of a program restore before their default
+# action (no core file in this directory: the suite's limits allow none).
+ended_by QUIT 131
+ended_by SEGV 139
+ended_by ABRT 134
 
 # After a signal the colours are reset and the cursor is shown: text the
 # shell prints after the run comes out in the terminal's own colours.
@@ -63,7 +71,10 @@ during_job() {
   start_tesk /B/L SRC MRG NEW
   wait_file "$next/.fed" || fail "the job never opened its source"
   sleep 0.3
-  kill -s "$how" "$(tesk_pid)"
+  case $how in
+    Ctrl-C) key C-c ;;
+    *) kill -s "$how" "$(tesk_pid)" ;;
+  esac
   wait_exit
   expect_status "$status"
   expect_terminal_restored
@@ -73,5 +84,30 @@ during_job() {
 
 during_job TERM 143
 during_job INT 130
+# Typed while the job waits on its input: the terminal sends SIGINT.
+during_job Ctrl-C 130
+
+# Typed while a job runs flat out on a source that never ends: the job is
+# busy, no key is read, and Ctrl-C still ends it.
+echo "--- Ctrl-C during a busy job"
+next="$WORK/run$((RUNS + 1))"
+mkdir -p "$next"
+mkfifo "$next/SRC.BAS"
+: >"$next/MRG.MRG"
+awk 'BEGIN { for (i = 1; ; i++) printf "%d PRINT %d\r\n", i * 10, i }' >"$next/SRC.BAS" 2>/dev/null &
+feeder=$!
+start_tesk /B/L SRC MRG NEW
+wait_at 24 4 "SOURCE:" || true
+# The source counter moves: the job is running.
+first=$(row 24)
+sleep 0.2
+[ "$(row 24)" != "$first" ] && pass "the job is running" || fail "the job does not run"
+key C-c
+wait_exit
+expect_status 130
+expect_terminal_restored
+if ls -A "$RUN" | grep -q '^\.tesk-'; then fail "a temporary file is left"; else pass "no temporary file left"; fi
+kill "$feeder" 2>/dev/null
+wait "$feeder" 2>/dev/null
 
 finish

@@ -1,0 +1,241 @@
+// What an attacker or an unlucky user tried on the batch and interactive
+// runs, each once a loss of data or a failure reported as success. Each test
+// says what used to happen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+using testutil::crlf;
+using testutil::Launch;
+using testutil::RunResult;
+using testutil::runTesk;
+using testutil::TempDir;
+
+namespace {
+
+Launch launchIn(const TempDir& dir, const std::vector<std::string>& args) {
+  Launch launch;
+  launch.args = args;
+  launch.dir = dir.path;
+  return launch;
+}
+
+RunResult runLaunch(const Launch& launch, const std::string& keys = "") {
+  testutil::Running running = testutil::startTesk(launch);
+  testutil::sendKeys(running, keys);
+  return testutil::finishTesk(running);
+}
+
+// The configuration file of the defaults, with line 10 (the warnings file)
+// as given.
+std::string configNamingWarnings(const std::string& warnings) {
+  return crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "*$", "Y", "_", warnings, "400", "Y"});
+}
+
+}  // namespace
+
+// Job L read what it was writing: NEW grew without end until the disk was
+// full. Now every name of an output of the run is refused at once.
+TEST(Safety, IncludeOfAnOutputEndsAtOnceWithItsWarning) {
+  TempDir dir;
+  dir.write("SRC.BAS", crlf({"10 A", "20 B"}));
+  dir.write("NEW.BAS", crlf({"10 OLD NEW"}));
+  mkdir(dir.file("SUB").c_str(), 0755);
+  dir.write("MRG.MRG", crlf({"*$ INCLUDE NEW.BAS", "*$ INCLUDE new.bas", "*$ INCLUDE .\\NEW.BAS",
+                             "*$ INCLUDE SUB\\..\\NEW.BAS", "*$ INCLUDE WARNING", "15 X"}));
+  auto job = testutil::runJob(dir, {"/B/L", "SRC", "MRG", "NEW"}, "NEW.BAS");
+  EXPECT_EQ(job.run.status, 0) << job.run.err;
+  EXPECT_EQ(job.outputLines, (std::vector<std::string>{"10 A", "15 X", "20 B"}));
+  EXPECT_EQ(job.warnings, (std::vector<std::string>{
+                              "Include file <NEW.BAS> is an output of this run",
+                              "*$ INCLUDE NEW.BAS",
+                              "Include file <NEW.BAS> is an output of this run",
+                              "*$ INCLUDE NEW.BAS",
+                              "Include file <.\\NEW.BAS> is an output of this run",
+                              "*$ INCLUDE .\\NEW.BAS",
+                              "Include file <SUB\\..\\NEW.BAS> is an output of this run",
+                              "*$ INCLUDE SUB\\..\\NEW.BAS",
+                              "Include file <WARNING> is an output of this run",
+                              "*$ INCLUDE WARNING",
+                          }));
+}
+
+// A warnings-file name that named an input emptied it at start-up, and the
+// run ended with status 0.
+TEST(Safety, WarningsFileNamingAnInputLeavesItWhole) {
+  TempDir dir;
+  const std::string source = crlf({"10 PRINT \"KEEP ME\""});
+  dir.write("SRC.BAS", source);
+  dir.write("CH.MRG", crlf({"15 X"}));
+  for (const char* name : {"src.bas", "CH.MRG"}) {
+    SCOPED_TRACE(name);
+    auto r = runTesk({"/B/L", "SRC", "CH", "NEW", name}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error 58 opening file"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("SRC.BAS"), source);
+    EXPECT_EQ(dir.read("CH.MRG"), crlf({"15 X"}));
+    EXPECT_FALSE(dir.exists("NEW.BAS"));
+  }
+}
+
+// Line 10 of TESK.CFG naming another file emptied it, even on a bare start
+// that quit at once, and a crafted merge file could then write chosen lines
+// into it. Now a file that is no warnings log is left alone; an
+// interactive run comes up all the same and says so.
+TEST(Safety, ConfigurationNamingAnotherFileAsTheWarningsLeavesItWhole) {
+  TempDir dir;
+  const std::string victim = "precious\r\ndata\r\n";
+  dir.write("VICTIM.TXT", victim);
+  mkdir(dir.file("PROJECT").c_str(), 0755);
+  dir.write("PROJECT/TESK.CFG", configNamingWarnings("..\\VICTIM.TXT"));
+  // A bare start; a key ends the title pause, Q quits the menu.
+  auto r = runTesk({}, dir.file("PROJECT"), "xQ");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Error 58 opening file ..\\VICTIM.TXT.  Warnings not logged."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.read("VICTIM.TXT"), victim);
+  // A batch run cannot go on without its warnings file.
+  dir.write("PROJECT/SRC.BAS", crlf({"10 A"}));
+  dir.write("PROJECT/MRG.MRG", "");
+  r = runTesk({"/B/L", "SRC", "MRG", "NEW"}, dir.file("PROJECT"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("VICTIM.TXT"), victim);
+  // A log of an earlier run is a log: emptied as ever.
+  dir.write("VICTIM.TXT", crlf({"--[WARNINGS FOR FUNCTION L]--", "old"}));
+  r = runTesk({"/B/L", "SRC", "MRG", "NEW"}, dir.file("PROJECT"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("VICTIM.TXT"),
+            crlf({"--[WARNINGS FOR FUNCTION L]--", "--[USING FILES SRC.BAS MRG.MRG NEW.BAS]--"}));
+}
+
+// An empty line 10 made every start exit 1, so the configuration screen
+// that would mend it could not be reached. Now the menu comes up, and once
+// the screen names a good file, the next job's warnings are logged there.
+TEST(Safety, EmptyWarningsNameStillReachesTheConfigurationScreen) {
+  TempDir dir;
+  dir.write("TESK.CFG", configNamingWarnings(""));
+  dir.write("SRC.BAS", crlf({"20 A", "10 B"}));
+  dir.write("MRG.MRG", "");
+  // C)onfigure, E)dit down to the warnings file, name it, Q)uit the screen;
+  // then job L, R)un.
+  const std::string keys =
+      "Ce" + std::string(9, '\r') + "LOG.TXT\r" + std::string(2, '\r') + "q" + "LR";
+  auto r = runTesk({"/L", "SRC", "MRG", "NEW"}, dir.path, keys);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Warnings not logged."), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("LOG.TXT"),
+            crlf({"--[WARNINGS FOR FUNCTION L]--", "--[USING FILES SRC.BAS MRG.MRG NEW.BAS]--",
+                  "Source line 10 occurs after line# 20", "10 B"}));
+  EXPECT_EQ(dir.read("NEW.BAS"), crlf({"20 A", "10 B"}));
+}
+
+// An input with no line end ended in an uncaught allocation failure: status
+// 134, no message, the outputs at 0 bytes.
+TEST(Safety, IncludeOfDevZeroUnderAMemoryLimitEndsWithErrorSeven) {
+  TempDir dir;
+  dir.write("SRC.BAS", crlf({"10 A"}));
+  dir.write("NEW.BAS", crlf({"10 OLD"}));
+  dir.write("MRG.MRG", crlf({"*$ INCLUDE \\DEV\\ZERO", "15 X"}));
+  Launch launch = launchIn(dir, {"/B/L", "SRC", "MRG", "NEW"});
+  launch.memoryLimit = 256LL << 20;
+  RunResult r = runLaunch(launch);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error 7 reading file \\DEV\\ZERO"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "   Error 7 reading file \\DEV\\ZERO\n");
+  EXPECT_EQ(dir.read("NEW.BAS"), crlf({"10 OLD"}));
+  EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+}
+
+// Each slot of the line arrays kept the largest line it ever held: memory
+// grew with the input (F needed twice its input), and under a limit the
+// run aborted. Here 40 lines of 1 MB, each in a slot of its own.
+TEST(Safety, LineArraysDoNotGrowWithTheInput) {
+  TempDir dir;
+  const std::string big((1 << 20) - 16, 'x');
+  std::string text;
+  for (int k = 0; k < 40; ++k) {
+    text += std::to_string(10 * (k + 1)) + " REM\r\n";
+    for (int i = 0; i < k; ++i) text += "  REM\r\n";
+    text += big + "\r\n";
+  }
+  dir.write("OLD.BAS", text);
+  dir.write("SRC.BAS", crlf({"5 X"}));
+  const long long limit = 48LL << 20;  // the input is 40 MB
+  Launch compare = launchIn(dir, {"/B/F", "OLD", "OLD", "OUT"});
+  compare.memoryLimit = limit;
+  EXPECT_EQ(runLaunch(compare).status, 0);
+  EXPECT_TRUE(dir.exists("OUT.MRG"));
+  EXPECT_EQ(dir.read("OUT.MRG").find("xxxx"), std::string::npos) << "no line differs";
+  // The merge file's logical lines go through the array of job L.
+  Launch merge = launchIn(dir, {"/B/L", "SRC", "OLD.BAS", "NEW"});
+  merge.memoryLimit = limit;
+  EXPECT_EQ(runLaunch(merge).status, 0);
+  EXPECT_EQ(dir.read("NEW.BAS"), crlf({"5 X"}) + text);
+}
+
+// nohup tesk ... died on SIGHUP: the handlers were installed over signals
+// ignored at entry.
+TEST(Safety, SignalIgnoredAtEntryStaysIgnored) {
+  signal(SIGPIPE, SIG_IGN);
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("SRC.BAS").c_str(), 0644), 0);
+  dir.write("MRG.MRG", "");
+  Launch launch = launchIn(dir, {"/B/L", "SRC", "MRG", "NEW"});
+  launch.ignoredSignals = {SIGHUP};
+  testutil::Running running = testutil::startTesk(launch);
+  int fd = testutil::openFifoForWriting(dir.file("SRC.BAS"));
+  ASSERT_GE(fd, 0);
+  testutil::writeAll(fd, crlf({"10 A"}));
+  EXPECT_TRUE(testutil::eventually([&] { return testutil::temporaryFiles(dir.path) == 1; }));
+  kill(running.pid, SIGHUP);
+  testutil::writeAll(fd, crlf({"20 B"}));
+  close(fd);
+  RunResult r = testutil::finishTesk(running);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("NEW.BAS"), crlf({"10 A", "20 B"}));
+}
+
+// With standard error closed (2>&-) error messages landed inside the
+// warnings file, which took descriptor 2.
+TEST(Safety, ClosedStandardErrorKeepsMessagesOutOfTheFiles) {
+  TempDir dir;
+  dir.write("MRG.MRG", "");
+  Launch launch = launchIn(dir, {"/B/L", "MISSING", "MRG", "NEW"});
+  launch.closeStandardError = true;
+  RunResult r = runLaunch(launch);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("WARNING"), crlf({"--[WARNINGS FOR FUNCTION L]--",
+                                       "--[USING FILES MISSING.BAS MRG.MRG NEW.BAS]--"}));
+}
+
+// Names from TESK.CFG or INCLUDE lines reached standard error raw, so
+// escape sequences in them reached the terminal.
+TEST(Safety, ControlCharactersOnStandardErrorAreEscaped) {
+  TempDir dir;
+  dir.write("MRG.MRG", "");
+  auto r = runTesk({"/B/L", "\x1b]0;OWNED\x07", "MRG", "NEW"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Error 53 opening file ^[]0;OWNED^G.BAS"), std::string::npos) << r.err;
+}
+
+// The configuration screen naming an input as the new warnings file would
+// have emptied it; now it keeps the old warnings file and says why.
+TEST(Safety, ConfigurationScreenNamingAnotherFileAsTheWarningsLeavesItWhole) {
+  TempDir dir;
+  const std::string source = crlf({"10 PRINT \"KEEP ME\""});
+  dir.write("SRC.BAS", source);
+  const std::string keys = "Ce" + std::string(9, '\r') + "SRC.BAS\r" + std::string(2, '\r') + "q";
+  auto r = runTesk({"/L"}, dir.path, keys);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Error 58 opening file SRC.BAS"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("SRC.BAS"), source);
+  EXPECT_TRUE(dir.exists("WARNING"));
+}

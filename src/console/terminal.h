@@ -16,6 +16,9 @@ struct TerminalState {
   int outputFd = 1;
   // Tests can collect what would go to standard output here.
   std::string* capture = nullptr;
+  // Standard descriptors 0 to 2 that were closed at start (now /dev/null):
+  // a job must not read or write its data there as if they were open.
+  bool closedAtStart[3] = {false, false, false};
 };
 
 extern TerminalState terminal;

@@ -28,6 +28,7 @@
 #include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
+#include "textio/file_names.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"

@@ -1,18 +1,13 @@
 #include "textio/channels.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -22,6 +17,8 @@
 #include "console/program_end.h"
 #include "console/prompts.h"
 #include "console/terminal.h"
+#include "textio/file_names.h"
+#include "textio/replacement.h"
 
 namespace {
 
@@ -64,44 +61,14 @@ struct Channel {
   std::string backupPath;           // a replaced output keeps its old target here
 };
 
-struct DirectoryListing {
-  std::unordered_map<std::string, std::string> byUpperName;
-};
-
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
   int openErrno = 0;     // errno of the last failed opening; 0 when none applied
   int openConflict = 0;  // the channel that holds the file of the last error 55
-  // Directories read for names found without regard to case, by the path
-  // as resolved so far (with its "/"; "" for the current directory).
-  std::unordered_map<std::string, DirectoryListing> listings;
-  bool keepListings = false;
 };
 
 Channels channels;
-
-// The temporary files of the replaced outputs, where a signal handler can
-// read them: set and cleared with every signal held, so a handler sees a
-// whole name or none.
-struct TemporaryNames {
-  char path[kChannelCount + 1][PATH_MAX] = {};
-};
-
-TemporaryNames temporaryNames;
-
-// Holds every signal that can be held for the life of the record.
-struct SignalsHeld {
-  sigset_t before;
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &before);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
 
 // The first CR, LF or Ctrl-Z in [p, end), or end. Sixteen bytes at a time
 // where SSE2 is there: this is the one loop every input byte passes through.
@@ -137,40 +104,6 @@ bool hasNul(const std::string& name) {
   return name.find('\0') != std::string::npos;
 }
 
-std::string upperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  }
-  return upper;
-}
-
-// The entries of directory dir by their upper-cased names, each the first
-// in sorted order of the entries that differ from it only in case. Read
-// once while listings are kept, else at every look-up.
-const DirectoryListing& listingOf(const std::string& dir) {
-  if (!channels.keepListings) channels.listings.clear();
-  auto [at, added] = channels.listings.try_emplace(dir);
-  DirectoryListing& listing = at->second;
-  if (!added) return listing;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return listing;
-  while (dirent* e = readdir(d)) {
-    auto [entry, fresh] = listing.byUpperName.try_emplace(upperCased(e->d_name), e->d_name);
-    if (!fresh && entry->second.compare(e->d_name) > 0) entry->second = e->d_name;
-  }
-  closedir(d);
-  return listing;
-}
-
-// The entry of directory dir that matches part without regard to case: the
-// first in sorted order; empty when there is none.
-std::string matchInDirectory(const std::string& dir, const std::string& part) {
-  const DirectoryListing& listing = listingOf(dir);
-  auto found = listing.byUpperName.find(upperCased(part));
-  return found == listing.byUpperName.end() ? "" : found->second;
-}
-
 }  // namespace
 
 std::string escapeControls(std::string_view text) {
@@ -204,23 +137,11 @@ int channelNumber(const Channel& c) {
   return static_cast<int>(&c - channels.channel);
 }
 
-void rememberTemporary(int n, const std::string& path) {
-  std::strncpy(temporaryNames.path[n], path.c_str(), PATH_MAX - 1);
-}
-
-void forgetTemporary(int n) {
-  temporaryNames.path[n][0] = '\0';
-}
-
 // Closes the channel and puts it back to closed; a replaced output's
 // temporary file goes, its target stays as it was.
 void dropChannel(Channel& c) {
   if (c.fd >= 0 && !c.standardStream) ::close(c.fd);
-  if (c.replaces) {
-    SignalsHeld held;
-    ::unlink(c.tempPath.c_str());
-    forgetTemporary(channelNumber(c));
-  }
+  if (c.replaces) removeTemporary(channelNumber(c), c.tempPath);
   c = Channel{};
 }
 
@@ -365,56 +286,6 @@ bool mayShare(int out, int in) {
   return channelSwitches.outputMayReplaceSource && out == kOutputChannel && in == kSourceChannel;
 }
 
-// The file that writing through path reaches: symbolic links in the last
-// part are followed (a relative link from the link's own directory).
-std::string followLinks(std::string path) {
-  constexpr int kMostLinks = 40;
-  for (int hop = 0; hop < kMostLinks; ++hop) {
-    char target[PATH_MAX];
-    ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return path;  // not a link
-    std::string link(target, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-  }
-  return path;  // a loop: opening it will say so
-}
-
-// The directory part of path with its "/", or "" for the current one.
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-mode_t currentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// Opens a temporary file beside target for channel n; an existing target
-// (old) gives it its owner and permissions, a new one gets 0666 less the
-// umask. Returns the descriptor, or -1 with errno set.
-int openTemporary(int n, const std::string& target, const struct stat* old, std::string& temp) {
-  temp = directoryOf(target) + ".tesk-XXXXXX";
-  int fd;
-  {
-    SignalsHeld held;
-    fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    rememberTemporary(n, temp);
-  }
-  if (old) {
-    // Not every owner can be given away; the permissions are set after it,
-    // as a change of owner clears the set-id bits.
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) errno = 0;
-    ::fchmod(fd, old->st_mode & 07777);
-  } else {
-    ::fchmod(fd, 0666 & ~currentUmask());
-  }
-  return fd;
-}
-
 // An output written beside its target and renamed over it when complete.
 int openReplaced(Channel& c, const std::string& name, const std::string& path) {
   const std::string target = followLinks(path);
@@ -489,58 +360,6 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
   return 0;
 }
 
-// Copies the file at from into the open file fd; 0 or errno.
-int copyInto(const std::string& from, int fd) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
-  std::vector<char> buf(kWriteBufferBytes);
-  int error = 0;
-  for (;;) {
-    ssize_t n = ::read(in, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) error = errno;
-      break;
-    }
-    for (ssize_t done = 0; done < n && error == 0;) {
-      ssize_t w = ::write(fd, buf.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) error = w < 0 ? errno : ENOSPC;
-      if (w > 0) done += w;
-    }
-    if (error != 0) break;
-  }
-  ::close(in);
-  return error;
-}
-
-// Keeps the target of a replaced output, as it is before the rename, under
-// its backup name: a hard link made beside the backup and renamed over it,
-// or, where the file system makes no links, a copy with the same
-// permissions. Called with signals held. 0, or errno with nothing changed.
-int keepBackup(const Channel& c) {
-  std::string temp = directoryOf(c.backupPath) + ".tesk-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = 0;
-  ::unlink(temp.c_str());
-  if (::link(c.targetPath.c_str(), temp.c_str()) == 0) {
-    ::close(fd);
-  } else {
-    // The name was free a moment ago: take it again for a copy.
-    ::close(fd);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    struct stat old;
-    error = copyInto(c.targetPath, fd);
-    if (error == 0 && ::stat(c.targetPath.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    if (::close(fd) != 0 && error == 0) error = errno;
-  }
-  if (error == 0 && ::rename(temp.c_str(), c.backupPath.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
-  return error;
-}
-
 // The last of a complete output: the rest of its buffer written, the file
 // closed and, for a replaced output, renamed over its target.
 void completeOutput(Channel& c) {
@@ -553,12 +372,11 @@ void completeOutput(Channel& c) {
   c.fd = -1;
   if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
   if (c.replaces) {
-    SignalsHeld held;
     if (!c.backupPath.empty() && c.targetExists) {
-      if (int error = keepBackup(c); error != 0) failWrite(c, error);
+      if (int error = keepOldTarget(c.targetPath, c.backupPath); error != 0) failWrite(c, error);
     }
-    if (::rename(c.tempPath.c_str(), c.targetPath.c_str()) != 0) failWrite(c, errno);
-    forgetTemporary(channelNumber(c));
+    if (int error = replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath); error != 0)
+      failWrite(c, error);
     c.replaces = false;
   }
   c = Channel{};
@@ -572,45 +390,6 @@ void closeOne(Channel& c) {
   }
   if (!c.standardStream) ::close(c.fd);
   c = Channel{};
-}
-
-// The path on disk for a name as the program holds it: "\" becomes "/", and
-// each part that does not exist as written is matched without regard to
-// case (exact match first, then the first in sorted order). While listings
-// are kept (keepDirectoryListings) a directory is read at most once. A name of PATH_MAX bytes or
-// more is given back as it is (no such name can be opened).
-std::string resolveName(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  // No longer name can be opened: looking at its parts would only cost
-  // time (each part's look-up reads the whole path so far).
-  if (path.size() >= PATH_MAX) return path;
-  std::string done;  // the part resolved so far, with its trailing "/"
-  size_t i = 0;
-  if (!path.empty() && path[0] == '/') {
-    done = "/";
-    i = 1;
-  }
-  while (i <= path.size()) {
-    size_t slash = path.find('/', i);
-    std::string part = path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
-    if (!part.empty() && part != "." && part != "..") {
-      const size_t before = done.size();
-      done += part;
-      struct stat st;
-      const bool exists = lstat(done.c_str(), &st) == 0;
-      done.resize(before);
-      if (!exists) {
-        std::string other = matchInDirectory(done, part);
-        if (!other.empty()) part = other;
-      }
-    }
-    done += part;
-    if (slash == std::string::npos) break;
-    done += '/';
-    i = slash + 1;
-  }
-  return done;
 }
 
 // The path to open for a name on channel n: as given in the Unix form,
@@ -653,6 +432,9 @@ int outputHolding(int n, const struct stat& st) {
 // Standard input or output on channel n, after the same-file test.
 int attachStandardStream(Channel& c, int n, bool output) {
   const int fd = output ? 1 : 0;
+  // A stream closed at start is /dev/null now: data written there would be
+  // lost without a word, and an input there would read as empty.
+  if (terminal.closedAtStart[fd]) return openFailure(EBADF);
   struct stat st;
   if (fstat(fd, &st) != 0) return openFailure(errno);
   if (S_ISREG(st.st_mode)) {
@@ -943,12 +725,6 @@ void discardAllChannels() {
   for (int n = 1; n <= kChannelCount; ++n) discardChannel(n);
 }
 
-void removeTemporaryOutputs() {
-  for (int n = 1; n <= kChannelCount; ++n) {
-    if (temporaryNames.path[n][0] != '\0') ::unlink(temporaryNames.path[n]);
-  }
-}
-
 bool channelOpen(int n) {
   Channel* c = channelAt(n);
   return c && c->fd >= 0;
@@ -1010,11 +786,6 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
   month = local.tm_mon + 1;
   day = local.tm_mday;
   year = local.tm_year + 1900;
-}
-
-void keepDirectoryListings(bool keep) {
-  channels.listings.clear();
-  channels.keepListings = keep;
 }
 
 void resetChannels() {

@@ -129,11 +129,6 @@ void setNamesAsGiven(bool asGiven);
 std::string openErrorText(int error);
 // After an error 55: the channel on which that file is open.
 int openConflictChannel();
-// On: a directory read to find a name without regard to case is read at
-// most once, until this is called again (the driver keeps listings for the
-// length of a job). Off (the start): read at every such look-up. Either
-// way the listings read so far are forgotten.
-void keepDirectoryListings(bool keep);
 // errno to DOS error number.
 int dosErrorFromErrno(int error);
 

@@ -12,6 +12,7 @@
 #include "console/screen_layout.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
+#include "textio/file_names.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"

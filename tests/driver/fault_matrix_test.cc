@@ -40,7 +40,8 @@ const Fault kFaults[] = {
 constexpr long long kFileSizeLimit = 1 << 20;
 
 // An old file with every kind of byte a text file can hold.
-const std::string kOldBytes("10 OLD\r\n20 LF\n30 CR\r40 NUL\0\xff\x1a tail", 37);
+constexpr char kOldText[] = "10 OLD\r\n20 LF\n30 CR\r40 NUL\0\xff\x1a tail";
+const std::string kOldBytes(kOldText, sizeof kOldText - 1);
 
 // Numbered lines, about size bytes of them; with other, each line differs
 // from the lines made without it.

@@ -32,6 +32,20 @@ RunResult runLaunch(const Launch& launch, const std::string& keys = "") {
   return testutil::finishTesk(running);
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow, so
+// a build with it cannot start under an address-space limit at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The configuration file of the defaults, with line 10 (the warnings file)
 // as given.
 std::string configNamingWarnings(const std::string& warnings) {
@@ -139,6 +153,8 @@ TEST(Safety, EmptyWarningsNameStillReachesTheConfigurationScreen) {
 // An input with no line end ended in an uncaught allocation failure: status
 // 134, no message, the outputs at 0 bytes.
 TEST(Safety, IncludeOfDevZeroUnderAMemoryLimitEndsWithErrorSeven) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "an AddressSanitizer build cannot run under a memory limit";
   TempDir dir;
   dir.write("SRC.BAS", crlf({"10 A"}));
   dir.write("NEW.BAS", crlf({"10 OLD"}));
@@ -157,6 +173,8 @@ TEST(Safety, IncludeOfDevZeroUnderAMemoryLimitEndsWithErrorSeven) {
 // grew with the input (F needed twice its input), and under a limit the
 // run aborted. Here 40 lines of 1 MB, each in a slot of its own.
 TEST(Safety, LineArraysDoNotGrowWithTheInput) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "an AddressSanitizer build cannot run under a memory limit";
   TempDir dir;
   const std::string big((1 << 20) - 16, 'x');
   std::string text;

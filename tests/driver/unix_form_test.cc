@@ -3,8 +3,10 @@
 // the directory afterwards checked every time.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,30 @@ TEST(UnixForm, StandardInputAndOutput) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("* Merge this against old.bas to produce -\n"), std::string::npos);
   EXPECT_NE(r.out.find("* INSERTING new line(s)\n15 REM X\n"), std::string::npos) << r.out;
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"ch.mrg", "old.bas"}));
+}
+
+// A standard stream closed at start is /dev/null to the program; the
+// result written there, or a source read from there, would be lost or
+// empty without a word, so the run fails instead.
+TEST(UnixForm, ClosedStandardStreamsAreTrouble) {
+  TempDir dir;
+  dir.write("old.bas", kOld);
+  dir.write("ch.mrg", kChanges);
+  const std::string bin = testutil::binaryPath();
+  const char* cases[] = {"--apply old.bas ch.mrg 2>&1 >&-", "--apply - ch.mrg 2>&1 <&-"};
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    const std::string command = "cd '" + dir.path + "' && '" + bin + "' " + args;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) err.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(err, "tesk: -: Bad file descriptor (75)\n");
+  }
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"ch.mrg", "old.bas"}));
 }
 

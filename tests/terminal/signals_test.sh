@@ -37,7 +37,12 @@ ended_by Ctrl-C 130
 # SIGQUIT as SIGTERM; the faults of a program restore before their default
 # action (no core file in this directory: the suite's limits allow none).
 ended_by QUIT 131
-ended_by SEGV 139
+# Under AddressSanitizer its own SEGV handler reports first and aborts.
+if grep -qa __asan_init "$BIN"; then
+  echo "--- ended by SEGV: skipped (AddressSanitizer handles SIGSEGV)"
+else
+  ended_by SEGV 139
+fi
 ended_by ABRT 134
 
 # After a signal the colours are reset and the cursor is shown: text the
@@ -100,8 +105,12 @@ start_tesk /B/L SRC MRG NEW
 wait_at 24 4 "SOURCE:" || true
 # The source counter moves: the job is running.
 first=$(row 24)
-sleep 0.2
-[ "$(row 24)" != "$first" ] && pass "the job is running" || fail "the job does not run"
+moved=0
+for ((i = 0; i < 100; i++)); do
+  sleep 0.05
+  [ "$(row 24)" != "$first" ] && moved=1 && break
+done
+((moved)) && pass "the job is running" || fail "the job does not run"
 key C-c
 wait_exit
 expect_status 130

@@ -10,7 +10,7 @@ root=$(dirname "$here")
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge)
+[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge merge3)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 shared=$root/../shared
 
@@ -38,6 +38,22 @@ seeds() {  # seeds TARGET DIR
     config_file)
       printf 'BAS\r\nMRG\r\n%s\r\nENDBLOCK\r\n*\r\n:\r\n\r\nY\r\n_\r\nWARNING\r\n400\r\nY\r\n' "'" >"$dir/a"
       printf 'TXT\r\nCHG\r\n' >"$dir/b"
+      ;;
+    merge3)
+      # BASE|||OURS|||THEIRS: a corpus pair's OLD as BASE, its NEW as one
+      # side and OLD or a fixture as the other.
+      for pair in "$shared"/corpus/pairs/*/; do
+        [ -f "$pair/OLD.BAS" ] || continue
+        { cat "$pair/OLD.BAS"; printf '|||'; cat "$pair/NEW.BAS"; printf '|||'; cat "$pair/OLD.BAS"; } >"$dir/pair$((i++))"
+        [ $i -lt 30 ] || break
+      done
+      printf '100 A\r\n110 B\r\n|||100 A\r\n105 X\r\n110 B\r\n|||100 A\r\n107 Y\r\n110 B\r\n' >"$dir/apart"
+      printf '10 A\r\n20 B\r\nC\r\n30 D\r\n|||10 A\r\n20 X\r\nC\r\n|||REM TOP\r\n10 A\r\n20 Y\r\n30 D\r\n' >"$dir/conflict"
+      printf '10 A _\r\n20 B\r\n|||10 A _\r\n20 X\r\n30 N\r\n|||5 S\r\n10 A _\r\n20 B\r\n' >"$dir/continued"
+      for f in "${fixtures[@]}"; do
+        [ -f "$f" ] && [ "$(stat -c %s "$f")" -lt 16384 ] || continue
+        { printf '10 A\r\n20 B\r\nC\r\n30 D\r\n|||'; cat "$f"; printf '|||10 A\r\n25 E\r\n'; } >"$dir/fixture$((i++))"
+      done
       ;;
     line_merge | file_compare | general_merge)
       for pair in "$shared"/corpus/pairs/*/; do

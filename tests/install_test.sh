@@ -13,7 +13,8 @@ page=$prefix/share/man/man1/tesk.1
 [ -f "$page" ] || { echo "no manual page at $page"; exit 1; }
 text=$(MANWIDTH=80 man -l "$page" 2>&1)
 for want in NAME SYNOPSIS OPTIONS JOBS FILES "EXIT STATUS" EXAMPLES "/RC" "TESK.CFG" \
-  "Use from a shell and from git" "--in-place" "SOURCE_DATE_EPOCH" "eol=crlf"; do
+  "Use from a shell and from git" "--in-place" "SOURCE_DATE_EPOCH" "eol=crlf" \
+  "THREE-WAY MERGE" "--merge3" "--git-diff" "merge.tesk.driver"; do
   grep -q -- "$want" <<<"$text" || { echo "manual page lacks: $want"; exit 1; }
 done
 echo "install: 1 passed, 0 failed"

@@ -16,6 +16,14 @@ struct RunState {
   std::string changesFileName = "SC";
   std::string outputFileName = "SC";
   std::string configFileName = "TESK.CFG";
+  // The three-way merge reads OURS from sourceFileName (channel 1: the file
+  // an in-place run replaces, whose line ends the output keeps), BASE from
+  // changesFileName (channel 2) and THEIRS from theirsFileName (channel 6).
+  std::string theirsFileName;
+  // Its conflict labels as given, in the order of git merge-file: OURS,
+  // BASE, THEIRS; a label not given is the file's name.
+  std::vector<std::string> conflictLabels;
+  bool showBaseInConflicts = false;      // conflicts hold the BASE lines too
   int physicalLineCapacity = 400;        // upper index of the two line arrays
   std::vector<std::string> sourceLines;  // indices 0..physicalLineCapacity
 };

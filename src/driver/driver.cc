@@ -23,6 +23,8 @@
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
 #include "linemerge/file_compare.h"
+#include "linemerge/git_diff.h"
+#include "merge3/three_way_merge.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
@@ -199,6 +201,8 @@ void resetAllState() {
   resetCommandReader();
   resetSourceCursor();
   resetMergeEngine();
+  resetThreeWayMerge();
+  resetGitDiff();
   resetFileCompare();
   errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};

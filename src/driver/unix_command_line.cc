@@ -4,13 +4,48 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/run_state.h"
 #include "console/command_options.h"
 #include "driver/title_screen.h"
 #include "genmerge/merge_engine.h"
 #include "linemerge/file_compare.h"
+#include "linemerge/git_diff.h"
 #include "linemerge/line_number_merge.h"
+#include "merge3/three_way_merge.h"
+#include "textio/error_output.h"
 
 namespace {
+
+constexpr int kMaxConflictLabels = 3;
+
+// --merge3 BASE OURS THEIRS: OURS is SOURCE, BASE the merge side.
+void takeMergeOperands(const std::vector<std::string>& operands) {
+  run.changesFileName = operands[0];
+  run.sourceFileName = operands[1];
+  run.theirsFileName = operands[2];
+}
+
+// 0 merged cleanly; 1 with conflicts, their count on standard error.
+int conflictStatus() {
+  const int64_t count = merge3.conflictCount;
+  if (count == 0) return 0;
+  writeErrorLine(std::to_string(count) + (count == 1 ? " conflict" : " conflicts"));
+  return 1;
+}
+
+// git gives an external diff 7 arguments, 9 for a rename, 1 when unmerged.
+bool gitDiffCountFits(size_t count) {
+  return count == 1 || count == 7 || count == 9;
+}
+
+void takeGitDiffOperands(const std::vector<std::string>& operands) {
+  takeGitDiffArguments(operands);
+}
+
+// Whatever the versions, git wants 0 from a diff that went through.
+int gitDiffStatus() {
+  return 0;
+}
 
 // The jobs of the Unix form; each is selected by its option. A new job is a
 // row here (and, when it is new to the program, its Job row in its folder).
@@ -20,6 +55,10 @@ constexpr UnixJob kUnixJobs[] = {
      "apply a line-number merge file"},
     {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
      "apply INSERT and BLOCK commands"},
+    {"merge3", &kThreeWayMergeJob, 3, "BASE OURS THEIRS", true, false, "merge by line number", 1,
+     nullptr, takeMergeOperands, true, conflictStatus},
+    {"git-diff", &kGitDiffJob, 7, "PATH OLD-FILE ... NEW-MODE", false, false, "git's external diff",
+     0, gitDiffCountFits, takeGitDiffOperands, false, gitDiffStatus},
 };
 constexpr size_t kUnixJobCount = sizeof kUnixJobs / sizeof kUnixJobs[0];
 
@@ -125,6 +164,20 @@ bool takeDefine(UnixRequest& request, const OptionUse& use, std::string& error) 
   return true;
 }
 
+bool takeLabel(UnixRequest& request, const OptionUse& use, std::string& error) {
+  if (request.conflictLabels.size() == kMaxConflictLabels) {
+    error = "-L can be given at most three times (OURS, BASE, THEIRS)";
+    return false;
+  }
+  request.conflictLabels.push_back(use.argument);
+  return true;
+}
+
+bool takeDiff3(UnixRequest& request, const OptionUse&, std::string&) {
+  request.showBaseInConflicts = true;
+  return true;
+}
+
 bool takeDryRun(UnixRequest& request, const OptionUse&, std::string&) {
   request.dryRun = true;
   return true;
@@ -160,6 +213,9 @@ constexpr OptionRow kOptionRows[] = {
      "stop after N numbered source lines (0: no limit)", takeSample},
     {"define", 'D', OptionArgument::Required, " NAME=VALUE",
      "preset a metavariable, as *$ SET NAME = VALUE", takeDefine},
+    {"label", 'L', OptionArgument::Required, " NAME", "--merge3: label OURS, BASE, THEIRS in turn",
+     takeLabel},
+    {"diff3", 0, OptionArgument::None, "", "--merge3: conflicts show BASE too", takeDiff3},
     {"dry-run", 0, OptionArgument::None, "", "report warnings and status, but write no file",
      takeDryRun},
     {"help", 'h', OptionArgument::None, "", "show this text and exit", takeHelp},
@@ -214,6 +270,12 @@ std::string jobList() {
 bool checkOperands(const UnixRequest& request, std::string& error) {
   const UnixJob& job = *request.job;
   const int given = static_cast<int>(request.operands.size());
+  if (job.operandCountFits) {
+    if (job.operandCountFits(request.operands.size())) return true;
+    error = std::string("--") + job.option + " takes " + job.operandNames + " (" +
+            std::to_string(given) + " given)";
+    return false;
+  }
   if (given < job.operandCount) {
     error = std::string("--") + job.option + " needs " + job.operandNames +
             (given == 0 ? "" : " (" + std::to_string(given) + " given)");
@@ -239,10 +301,14 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
     error = "--in-place does not go with " + jobOption;
   } else if (request.inPlace && request.outputGiven) {
     error = "--in-place and --output cannot be given together";
-  } else if (request.inPlace && request.operands[0] == "-") {
+  } else if (request.inPlace && request.operands[static_cast<size_t>(job.sourceOperand)] == "-") {
     error = "--in-place needs a SOURCE file, not standard input";
   } else if (!request.defines.empty() && !job.takesDefines) {
     error = "-D does not go with " + jobOption;
+  } else if (!request.conflictLabels.empty() && !job.takesConflictOptions) {
+    error = "-L does not go with " + jobOption;
+  } else if (request.showBaseInConflicts && !job.takesConflictOptions) {
+    error = "--diff3 does not go with " + jobOption;
   } else if (request.warningsName == "-" && !request.inPlace &&
              (!request.outputGiven || request.outputName == "-")) {
     error = "the output and the warnings log cannot both go to standard output";
@@ -298,6 +364,8 @@ std::string unixHelpText() {
   }
   text +=
       "\nExit status: 0 no difference (--compare) or no warning, 1 differences or\n"
-      "warnings, 2 trouble (a file that cannot be opened, read or written; misuse).\n";
+      "warnings, 2 trouble (a file that cannot be opened, read or written; misuse).\n"
+      "--merge3: 0 merged cleanly, 1 conflicts (their count on standard error).\n"
+      "--git-diff: 0 whatever the versions.\n";
   return text;
 }

@@ -9,6 +9,7 @@
 // small function that takes its argument into UnixRequest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,6 +28,18 @@ struct UnixJob {
   bool editsSource;          // -i may replace its first operand
   bool takesDefines;         // -D presets metavariables of its merge file
   const char* summary;       // one line of --help
+  // The operand that is SOURCE: the file -i replaces, whose line ends
+  // --eol=keep follows.
+  int sourceOperand = 0;
+  // Whether it takes count operands; nullptr: exactly operandCount.
+  bool (*operandCountFits)(size_t count) = nullptr;
+  // Puts the operands into the run state; nullptr: SOURCE, then the other
+  // one as the merge file (the NEW version for --compare).
+  void (*takeOperands)(const std::vector<std::string>& operands) = nullptr;
+  bool takesConflictOptions = false;  // --diff3 and -L
+  // The status of a run that went through to its end; nullptr: 1 with
+  // warnings (with differences for --compare), else 0.
+  int (*exitStatus)() = nullptr;
 };
 
 // Everything the Unix command line asked for.
@@ -46,6 +59,8 @@ struct UnixRequest {
   std::string configName = "TESK.CFG";
   int64_t sampleLimit = 0;
   std::vector<std::pair<std::string, std::string>> defines;  // NAME, VALUE
+  std::vector<std::string> conflictLabels;                   // -L, in the order given (at most 3)
+  bool showBaseInConflicts = false;                          // --diff3
   bool help = false;
   bool version = false;
 };

@@ -40,16 +40,22 @@ void takeRequest(const UnixRequest& request) {
   run.batchMode = true;
   run.removeComments = request.removeComments;
   run.sampleLimit = request.sampleLimit;
-  run.sourceFileName = request.operands[0];
-  run.changesFileName = request.operands[1];
+  if (request.job->takeOperands) {
+    request.job->takeOperands(request.operands);
+  } else {
+    run.sourceFileName = request.operands[0];
+    run.changesFileName = request.operands[1];
+  }
+  run.conflictLabels = request.conflictLabels;
+  run.showBaseInConflicts = request.showBaseInConflicts;
   run.outputFileName = request.outputGiven ? request.outputName : "-";
   if (request.inPlace) {
     // The output replaces SOURCE: written beside it, renamed over it at
     // the end of the job, the old one kept as SOURCE + SUFFIX when asked.
-    run.outputFileName = request.operands[0];
+    run.outputFileName = run.sourceFileName;
     channelSwitches.outputMayReplaceSource = true;
     if (!request.backupSuffix.empty())
-      channelSwitches.outputBackupName = request.operands[0] + request.backupSuffix;
+      channelSwitches.outputBackupName = run.sourceFileName + request.backupSuffix;
   }
   run.configFileName = request.configName;
   settings.warningsFileName = request.warningsName;
@@ -99,6 +105,7 @@ int finishedJob(const UnixRequest& request) {
                    " NEW: " + std::to_string(writer.newLineCount) +
                    " WARNINGS: " + std::to_string(writer.warningCount));
   }
+  if (request.job->exitStatus) return request.job->exitStatus();
   if (run.compareMode) return fileCompare.differences > 0 ? kDifferent : kClean;
   return writer.warningCount > 0 ? kDifferent : kClean;
 }

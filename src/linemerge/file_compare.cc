@@ -19,16 +19,6 @@ FileCompareState fileCompare;
 
 namespace {
 
-// Documentation lines of NEW are ordinary lines while the job runs, however
-// it ends: a quit at the file form, the end of the walk, or an unwinding
-// ProgramEnd (the sample limit, a failed write).
-struct MetacommandsOff {
-  MetacommandsOff() { readers.metacommandsOn = false; }
-  ~MetacommandsOff() { readers.metacommandsOn = true; }
-  MetacommandsOff(const MetacommandsOff&) = delete;
-  MetacommandsOff& operator=(const MetacommandsOff&) = delete;
-};
-
 // A line the job composes: never subject to remark removal.
 void writeComposed(std::string text) {
   writeOutputLine(text, writer.newLineCount, false);
@@ -195,13 +185,9 @@ void resetFileCompare() {
   fileCompare = FileCompareState{};
 }
 
-namespace {
-
-// The walk over OLD and NEW by line number, once they are open.
-void compareFiles() {
+void writeChanges() {
   MetacommandsOff metacommandsOff;
   const int capacity = lineCapacity();
-  writeMergeHeader();
   readers.mergeLineNo = 0;
   readers.sourceLineNo = 0;
   nextMergeView();
@@ -228,6 +214,14 @@ void compareFiles() {
       compareLogicalLine(capacity);
     }
   }
+}
+
+namespace {
+
+// The whole merge file, once OLD and NEW are open.
+void compareFiles() {
+  writeMergeHeader();
+  writeChanges();
 }
 
 }  // namespace

@@ -20,5 +20,9 @@ extern FileCompareState fileCompare;
 
 void runFileCompare();
 void resetFileCompare();
+// The change sections from OLD (channel 1) to NEW (channel 2), both open:
+// the merge file without its header, through the output writer, counted in
+// fileCompare.differences. Metacommands are off while it reads.
+void writeChanges();
 // A remark made from a documentation line back into one (comments preserved).
 void restoreDocLine(std::string& text);

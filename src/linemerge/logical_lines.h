@@ -5,6 +5,18 @@
 
 #include <string>
 
+#include "textio/line_readers.h"
+
+// Documentation lines of the merge side are ordinary lines while a job that
+// compares versions runs, however it ends: a quit at the file form, the end
+// of the walk, or an unwinding ProgramEnd (the sample limit, a failed write).
+struct MetacommandsOff {
+  MetacommandsOff() { readers.metacommandsOn = false; }
+  ~MetacommandsOff() { readers.metacommandsOn = true; }
+  MetacommandsOff(const MetacommandsOff&) = delete;
+  MetacommandsOff& operator=(const MetacommandsOff&) = delete;
+};
+
 // Reads the next source (OLD) line with readSourceLine. Returns true when
 // that line took a new line number. A line-number word worth
 // kEndLineNumber or more is outside the supported range: the line keeps

@@ -1,6 +1,7 @@
 // File channels 1 to 5 over POSIX files.
 //
-// 1 source (OLD), 2 merge (NEW), 3 output, 4 warnings, 5 include. Text lines
+// 1 source (OLD), 2 merge (NEW), 3 output, 4 warnings, 5 include, 6 the
+// third input of the three-way merge (THEIRS). Text lines
 // end at CR LF, LF or CR; a Ctrl-Z ends the text; a last line without a line
 // end is still a line; bytes pass through unchanged. Every written line ends
 // with CR LF unless the channel's line end is set otherwise. Names are found
@@ -17,7 +18,8 @@ inline constexpr int kMergeChannel = 2;
 inline constexpr int kOutputChannel = 3;
 inline constexpr int kWarningsChannel = 4;
 inline constexpr int kIncludeChannel = 5;
-inline constexpr int kChannelCount = 5;
+inline constexpr int kTheirsChannel = 6;
+inline constexpr int kChannelCount = 6;
 
 // Bytes an input channel reads at a time; a line may end in a later read.
 inline constexpr size_t kReadBufferBytes = 256 * 1024;

@@ -141,14 +141,19 @@ void drawStatusLabels() {
 void openJobFiles() {
   // A stale include file would count as an open file for the output test.
   closeChannel(kIncludeChannel);
-  const bool opened = openWithRecovery(kSourceChannel, run.sourceFileName, false) &&
-                      openWithRecovery(kMergeChannel, run.changesFileName, false) &&
-                      openWithRecovery(kOutputChannel, run.outputFileName, true);
+  // THEIRS, the third input of the three-way merge, opens before the
+  // output, so that an output naming it is refused.
+  const bool opened =
+      openWithRecovery(kSourceChannel, run.sourceFileName, false) &&
+      openWithRecovery(kMergeChannel, run.changesFileName, false) &&
+      (run.theirsFileName.empty() || openWithRecovery(kTheirsChannel, run.theirsFileName, false)) &&
+      openWithRecovery(kOutputChannel, run.outputFileName, true);
   if (!opened) {
     // The user quit at the replacement prompt: nothing this opening opened
     // stays open.
     closeChannel(kSourceChannel);
     closeChannel(kMergeChannel);
+    closeChannel(kTheirsChannel);
     fileSelection.fileMenuChoice = "Q";
     fileSelection.openFailed = true;
     return;

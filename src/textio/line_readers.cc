@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "config/run_state.h"
 #include "config/settings.h"
@@ -346,6 +347,16 @@ void appendMergeLine() {
   if (static_cast<size_t>(readers.mergeLineCount) >= readers.mergeLines.size())
     readers.mergeLines.resize(static_cast<size_t>(readers.mergeLineCount) + 1);
   readers.mergeLines[static_cast<size_t>(readers.mergeLineCount)] = readers.mergeText;
+}
+
+void exchangeMergeSide(MergeSide& side) {
+  std::swap(readers.mergeText, side.text);
+  std::swap(readers.mergeLineNo, side.lineNo);
+  std::swap(readers.mergeContinued, side.continued);
+  std::swap(readers.loneLineNumber, side.loneLineNumber);
+  std::swap(readers.mergeChannel, side.channel);
+  std::swap(readers.mergeLinesRead, side.linesRead);
+  std::swap(readers.mergeStarted, side.started);
 }
 
 void startLineArray(std::vector<std::string>& lines, int& count) {

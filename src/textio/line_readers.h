@@ -42,6 +42,19 @@ struct LineReaders {
 
 extern LineReaders readers;
 
+// The merge side of the readers held apart, so that readMergeLine can serve
+// a further input in turn: a job keeps that input's side here and exchanges
+// it with the readers' own around each read of it.
+struct MergeSide {
+  std::string text;
+  double lineNo = 0;
+  bool continued = false;
+  bool loneLineNumber = false;
+  int channel = 2;
+  int64_t linesRead = 0;
+  int started = 0;
+};
+
 // The next source line into sourceText with the number it stands under in
 // sourceLineNo (kEndLineNumber at the end, text kept); warns of a number
 // that does not ascend; ends the run past a positive sample limit.
@@ -80,6 +93,8 @@ void readSourcePhysicalLine();
 // One physical line of channel into text, counted and shown; started below
 // 1 restarts the count and is set to 1.
 void readMergePhysicalLine(int channel, std::string& text, int& started);
+// Swaps every merge-side field of readers with side.
+void exchangeMergeSide(MergeSide& side);
 // Fresh reader state (tests, and every subsystem's reset).
 void resetLineReaders();
 // Makes lines[1..count] free for the next logical line and count 0: a slot

@@ -79,7 +79,7 @@ TEST(UnixCommandLine, Misuse) {
     std::vector<std::string> args;
     std::string expected;
   } cases[] = {
-      {{"-v", "a", "b"}, "no job given: use --compare, --apply or --edit"},
+      {{"-v", "a", "b"}, "no job given: use --compare, --apply, --edit, --merge3 or --git-diff"},
       {{"--apply", "--edit", "a", "b"}, "--apply and --edit cannot be given together"},
       {{"--apply"}, "--apply needs SOURCE MERGE"},
       {{"--compare", "a"}, "--compare needs OLD NEW (1 given)"},

@@ -242,7 +242,7 @@ TEST(UnixForm, UnknownOptionsAndMisuse) {
       {{"-x", "--apply", "a", "b"}, "tesk: invalid option -- 'x'\n"},
       {{"--apply", "a", "b", "-o"}, "tesk: option requires an argument -- 'o'\n"},
       {{"--dry-run=yes"}, "tesk: option '--dry-run' doesn't allow an argument\n"},
-      {{"-"}, "tesk: no job given: use --compare, --apply or --edit\n"},
+      {{"-"}, "tesk: no job given: use --compare, --apply, --edit, --merge3 or --git-diff\n"},
       {{"--apply", "\x1b[2Ja", "b", "c"}, "tesk: extra operand 'c'\n"},
       {{"--eol=\x1b[31m", "--apply", "a", "b"},
        "tesk: --eol takes keep, lf or crlf, not '^[[31m'\n"},

@@ -154,3 +154,38 @@ TEST(SampleLimit, BatchRunPrintsTheMessageOnceAndEndsNormally) {
   EXPECT_EQ(dir.read("NEW.BAS"), crlf({"10 A", "15 X", "20 B"}));
   EXPECT_EQ(testutil::splitLines(dir.read("WARNING")).size(), 2u);
 }
+
+// One merge reader serves two inputs in turn: each keeps its own line
+// number, continuation, lone-number flag, channel and count.
+TEST_F(ReadersTest, MergeSideExchangedForASecondInput) {
+  openMerge({"10 A _", "20 B", "30"});
+  dir.write("OTHER.BAS", crlf({"5 X", "20 Y _"}));
+  ASSERT_EQ(openInput(kTheirsChannel, "OTHER.BAS"), 0);
+  MergeSide other;
+  other.channel = kTheirsChannel;
+  auto readOther = [&] {
+    exchangeMergeSide(other);
+    readMergeLine();
+    exchangeMergeSide(other);
+  };
+  readMergeLine();
+  readOther();
+  readMergeLine();  // "20 B" continues "10 A _"
+  readOther();
+  EXPECT_EQ(readers.mergeText, "20 B");
+  EXPECT_EQ(readers.mergeLineNo, 10);
+  EXPECT_EQ(readers.mergeLinesRead, 2);
+  EXPECT_EQ(readers.mergeChannel, kMergeChannel);
+  EXPECT_EQ(other.text, "20 Y _");
+  EXPECT_EQ(other.lineNo, 20);
+  EXPECT_TRUE(other.continued);
+  EXPECT_EQ(other.linesRead, 2);
+  readMergeLine();
+  EXPECT_EQ(readers.mergeLineNo, 30);
+  EXPECT_TRUE(readers.loneLineNumber);
+  EXPECT_FALSE(other.loneLineNumber);
+  readOther();
+  EXPECT_EQ(other.lineNo, kEndLineNumber);
+  EXPECT_EQ(readers.mergeLineNo, 30);
+  EXPECT_EQ(warnings(), std::vector<std::string>{});
+}

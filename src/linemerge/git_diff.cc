@@ -1,0 +1,58 @@
+#include "linemerge/git_diff.h"
+
+#include "config/run_state.h"
+#include "config/settings.h"
+#include "linemerge/file_compare.h"
+#include "textio/output_writer.h"
+
+GitDiff gitDiff;
+
+namespace {
+
+// A file that stands for "no version": git's own name for it.
+const char kNoFile[] = "/dev/null";
+
+void writeHeaderLine(std::string line) {
+  writeOutputLine(line, writer.newLineCount, false);
+}
+
+// The first header line of every merge file, then the paths in git's
+// a/ and b/ form; for an unmerged path, one line that says so.
+void writeGitDiff() {
+  const std::string& doc = settings.docChar;
+  if (gitDiff.unmerged) {
+    writeHeaderLine(doc + " Unmerged path " + gitDiff.oldPath);
+    return;
+  }
+  writeHeaderLine(doc + " ------------[ TESK merge ]-------------");
+  writeHeaderLine(doc + " Merge this against a/" + gitDiff.oldPath + " to produce b/" +
+                  gitDiff.newPath);
+  writeChanges();
+}
+
+}  // namespace
+
+const Job kGitDiffJob = {
+    'F', nullptr, "COMPARING FILES - Generating Merge", kCompareFormTexts, true, runGitDiff,
+};
+
+bool takeGitDiffArguments(const std::vector<std::string>& arguments) {
+  const size_t count = arguments.size();
+  if (count != 1 && count != 7 && count != 9) return false;
+  gitDiff = GitDiff{};
+  gitDiff.oldPath = arguments[0];
+  gitDiff.newPath = count == 9 ? arguments[7] : arguments[0];
+  gitDiff.unmerged = count == 1;
+  run.sourceFileName = gitDiff.unmerged ? kNoFile : arguments[1];
+  run.changesFileName = gitDiff.unmerged ? kNoFile : arguments[4];
+  return true;
+}
+
+void runGitDiff() {
+  fileCompare.differences = 0;
+  runWithFiles(kGitDiffJob, writeGitDiff);
+}
+
+void resetGitDiff() {
+  gitDiff = GitDiff{};
+}

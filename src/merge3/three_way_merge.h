@@ -1,0 +1,35 @@
+// The three-way merge by line number: OURS and THEIRS, two versions made
+// from one BASE, merged logical line by logical line. Logical lines are
+// paired by number across the three versions, as file compare pairs two:
+// a logical line changed, deleted or inserted on one side only takes that
+// side; the same on both sides is taken once; different changes on the two
+// sides are a conflict, written with git's markers. The result is written
+// in line-number order.
+#pragma once
+
+#include <cstdint>
+
+#include "merge3/merge_output.h"
+#include "textio/file_selection.h"
+#include "textio/line_readers.h"
+
+struct ThreeWayMerge {
+  MergeSide theirs;                    // THEIRS's reader side between its reads
+  HeldLogicalLine held[kMergeInputs];  // by MergeInput
+  int64_t conflictCount = 0;           // conflicts written by the last merge
+};
+
+extern ThreeWayMerge merge3;
+
+// The job's row of the job table: no menu letter of its own ("3" heads its
+// warnings), no DOS option and no file form; the Unix form runs it.
+extern const Job kThreeWayMergeJob;
+
+// The job: opens OURS, BASE and THEIRS as the run state names them and the
+// output (openJobFiles: a file that does not open sets openFailed there and
+// leaves nothing open), merges with metacommands off (documentation lines
+// are program text here), counts the conflicts in merge3, closes the
+// inputs; the driver flushes and closes the output.
+void runThreeWayMerge();
+// Tests: a fresh record.
+void resetThreeWayMerge();

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# tesk as git's merge driver and diff driver, in a real repository made in
+# a temporary directory:
+#   bash git_driver_test.sh TESK_BINARY [SOURCE_DIR]
+# Two branches that add different line numbers between the same two lines
+# merge cleanly with the driver and conflict without it; two branches that
+# change the same line stop with a conflict that keeps both edits; git diff
+# with the diff driver shows the body of the merge file. Exits 77 (skipped)
+# when git is missing.
+set -u
+
+if [ $# -lt 1 ]; then
+  echo "usage: bash $0 TESK_BINARY" >&2
+  exit 2
+fi
+BIN=$(readlink -f "$1")
+if ! command -v git >/dev/null 2>&1; then
+  echo "SKIP: git is not installed"
+  exit 77
+fi
+if [ ! -x "$BIN" ]; then
+  echo "SETUP ERROR: $BIN is not an executable" >&2
+  exit 2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# No configuration of the person running the tests reaches these git runs.
+export HOME=$work GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
+export GIT_AUTHOR_DATE='2000-01-01T00:00:00Z' GIT_COMMITTER_DATE='2000-01-01T00:00:00Z'
+unset GIT_DIR GIT_WORK_TREE GIT_INDEX_FILE GIT_EXTERNAL_DIFF
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+# expect_file FILE TEXT: FILE holds TEXT (printf format) exactly.
+expect_file() {
+  local want
+  want=$(printf "$2")
+  [ "$(cat "$1")" = "$want" ] && return 0
+  fail "$1 is not as expected:"
+  diff <(printf '%s\n' "$want") "$1" | sed 's/^/    /'
+}
+
+# A repository with .gitattributes and prog.bas (TEXT, a printf format)
+# committed on main, as the current directory.
+make_repo() {  # make_repo DIR TEXT
+  git init -q -b main "$1" && cd "$1" || exit 2
+  git config user.name 'TESK test'
+  git config user.email 'test@example.com'
+  git config core.autocrlf false
+  printf '*.bas merge=tesk diff=tesk\n' >.gitattributes
+  printf "$2" >prog.bas
+  git add .gitattributes prog.bas && git commit -q -m base
+}
+
+# A branch from main whose prog.bas is TEXT.
+make_branch() {  # make_branch NAME TEXT
+  git checkout -q -b "$1" main && printf "$2" >prog.bas && git commit -q -am "$1"
+}
+
+use_driver() {
+  git config merge.tesk.name 'merge by line number'
+  git config merge.tesk.driver "$BIN --merge3 -i -L ours:%P -L base:%P -L theirs:%P %O %A %B"
+}
+
+# 1. Different line numbers between the same two lines.
+(
+  make_repo "$work/apart" '100 PRINT "A"\n110 PRINT "B"\n'
+  make_branch theirs '100 PRINT "A"\n107 PRINT "Y"\n110 PRINT "B"\n'
+  make_branch ours '100 PRINT "A"\n105 PRINT "X"\n110 PRINT "B"\n'
+  if git merge -q --no-edit theirs >/dev/null 2>&1; then
+    fail "git's own merge took both insertions (the test shows nothing)"
+  fi
+  grep -q '^<<<<<<<' prog.bas || fail "git's own merge left no conflict in prog.bas"
+  git merge --abort
+  use_driver
+  git merge -q --no-edit theirs >merge.out 2>&1 || fail "the merge with the driver stopped: $(cat merge.out)"
+  expect_file prog.bas '100 PRINT "A"\n105 PRINT "X"\n107 PRINT "Y"\n110 PRINT "B"'
+  [ -z "$(git status --porcelain --untracked-files=no)" ] || fail "the merge left changes behind"
+  exit $failures
+) || failures=$((failures + $?))
+
+# 2. The same line changed on both sides.
+(
+  make_repo "$work/same" '100 PRINT "A"\n110 PRINT "B"\n'
+  make_branch theirs '100 PRINT "A"\n110 PRINT "YOURS"\n115 END\n'
+  make_branch ours '100 PRINT "A"\n110 PRINT "MINE"\n'
+  use_driver
+  if git merge -q --no-edit theirs >merge.out 2>&1; then
+    fail "the merge of one line changed on both sides went through"
+  fi
+  expect_file prog.bas '100 PRINT "A"\n<<<<<<< ours:prog.bas\n110 PRINT "MINE"\n=======\n110 PRINT "YOURS"\n>>>>>>> theirs:prog.bas\n115 END'
+  git ls-files -u prog.bas | grep -q . || fail "prog.bas is not left unmerged"
+  exit $failures
+) || failures=$((failures + $?))
+
+# 3. git diff with the diff driver shows the body of the merge file.
+(
+  make_repo "$work/diff" '10 REM TOP\n20 PRINT "A"\n30 PRINT "B"\n40 END\n'
+  git config diff.tesk.command "$BIN --git-diff"
+  printf '10 REM TOP\n15 PRINT "NEW"\n20 PRINT "CHANGED"\n40 END\n' >prog.bas
+  git diff >diff.out 2>diff.err || fail "git diff failed: $(cat diff.err)"
+  expect_file diff.out '* ------------[ TESK merge ]-------------\n* Merge this against a/prog.bas to produce b/prog.bas\n* INSERTING new line(s)\n15 PRINT "NEW"\n* REPLACING old line(s) by new\n20 PRINT "CHANGED"\n* DELETING old line(s)\n30'
+  [ -s diff.err ] && fail "git diff wrote to standard error: $(cat diff.err)"
+  # The same change committed: git show runs the driver when asked to.
+  git commit -q -am change
+  git show --ext-diff --format= >show.out 2>&1 || fail "git show failed"
+  cmp -s show.out diff.out || fail "git show --ext-diff differs from git diff: $(cat show.out)"
+  exit $failures
+) || failures=$((failures + $?))
+
+if [ $failures -gt 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "git driver tests passed"

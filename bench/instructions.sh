@@ -15,6 +15,12 @@
 #    M), RUNS runs of each (default 301) in turn, A B A B ..., after a
 #    warm-up; the medians of each and the median of the pair-by-pair ratios.
 #
+# 3. Terminal mode against plain mode: job L on TERM_LINES generated source
+#    lines (default 1000000), run under script(1) so that it has a
+#    terminal, once drawing its frames (TERM=xterm) and once with standard
+#    output sent to /dev/null (plain mode); RUNS / 10 pairs, medians. Left
+#    out when script is missing.
+#
 # Needs valgrind, python3, diff, patch, sed.
 set -eu
 if [ $# -lt 1 ]; then
@@ -37,7 +43,7 @@ count_lines() {
   python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print(d.count(b"\n") + (1 if d and not d.endswith(b"\n") else 0))' "$1"
 }
 
-mkdir "$tmp/big" "$tmp/small"
+mkdir "$tmp/big" "$tmp/small" "$tmp/term"
 python3 "$gen" "$tmp/big" --lines "$lines" >/dev/null
 python3 "$gen" "$tmp/small" --lines 200 >/dev/null
 
@@ -112,4 +118,35 @@ for job, a, name, b, ok in pairs:
     ratio = statistics.median(x / y for x, y in zip(ta, tb))
     print("%-4s %-6s %10.2f %10.2f %11.2f" % (job, name, statistics.median(ta) * 1e3,
                                             statistics.median(tb) * 1e3, ratio), flush=True)
+PY
+
+command -v script >/dev/null || exit 0
+term_lines=${TERM_LINES:-1000000}
+echo "== terminal mode against plain mode, job L on $term_lines source lines"
+python3 "$gen" "$tmp/term" --lines "$term_lines" >/dev/null
+cd "$tmp/term"
+python3 - "$bin" "$runs" <<'PY'
+import os, statistics, subprocess, sys, time
+
+BIN, RUNS = sys.argv[1], max(5, int(sys.argv[2]) // 10)
+job = BIN + " /B/L OLD.BAS LINES.MRG OUT.BAS"
+env = dict(os.environ, TERM="xterm")
+
+
+def run(command):
+    t0 = time.perf_counter()
+    subprocess.run(["script", "-qec", command, "/dev/null"], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, env=env, check=True)
+    return time.perf_counter() - t0
+
+
+terminal, plain = job, job + " >/dev/null"
+run(terminal), run(plain)
+tt, tp = [], []
+for _ in range(RUNS):
+    tt.append(run(terminal))
+    tp.append(run(plain))
+print("%-9s %10s %10s %15s" % ("pairs", "terminal s", "plain s", "terminal/plain"))
+print("%-9d %10.3f %10.3f %15.3f" % (RUNS, statistics.median(tt), statistics.median(tp),
+                                    statistics.median(a / b for a, b in zip(tt, tp))))
 PY

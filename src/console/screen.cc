@@ -79,6 +79,12 @@ void locate(int row, int column) {
 void setColours(int foreground, int background) {
   screen.foreground = foreground & 15;
   screen.background = background & 15;
+  // A counter waiting in other colours takes the slow way when shown again.
+  const int attr = printAttribute();
+  for (int i = 0; i < screen.pending.used; ++i) {
+    PendingCount& slot = screen.pending.slot[i];
+    if (slot.attr != attr) slot.high = slot.low;
+  }
 }
 
 void showCursor(bool visible) {

@@ -22,7 +22,8 @@ struct Cell {
 };
 
 // Counters printed but not yet in the cells, one slot per column. A count
-// in [low, high) prints as wide as count, so the cursor goes to cursorColumn.
+// in [low, high) prints as wide as count, so the cursor goes to cursorColumn;
+// the range is empty once the print colours differ from attr.
 struct PendingCount {
   int column = 0;
   int64_t count = 0;
@@ -106,7 +107,8 @@ inline void printStatusCount(int64_t count, int column) {
   const int k = statusColumnIndex(column);
   if (k >= 0 && screen.pending.slotOf[k] >= 0) {
     PendingCount& slot = screen.pending.slot[screen.pending.slotOf[k]];
-    if (count >= slot.low && count < slot.high && slot.attr == printAttribute()) {
+    // setColours closes the range of a slot in other colours.
+    if (count >= slot.low && count < slot.high) {
       slot.count = count;
       screen.cursorRow = kStatusRow;
       screen.cursorColumn = slot.cursorColumn;

@@ -804,6 +804,33 @@ void writeLine(int n, std::string_view text) {
   c->outUsed += size;
 }
 
+namespace {
+
+// memcpy for the common line of 8 to 32 bytes in two overlapping moves each
+// way, without the call; longer and shorter ones by memcpy.
+inline void copyShort(char* to, const char* from, size_t size) {
+#if defined(__SSE2__)
+  if (size >= 16 && size <= 32) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size - 16), tail);
+    return;
+  }
+#endif
+  if (size >= 8 && size < 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+    return;
+  }
+  std::memcpy(to, from, size);
+}
+
+}  // namespace
+
 void writeLines(int n, const std::string_view* lines, int count) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output) return;
@@ -822,7 +849,7 @@ void writeLines(int n, const std::string_view* lines, int count) {
       continue;
     }
     char* p = out + c->outUsed;
-    std::memcpy(p, text.data(), text.size());
+    copyShort(p, text.data(), text.size());
     p[text.size()] = end0;
     p[text.size() + 1] = end1;  // the next line's first byte when the end is one byte
     c->outUsed += size;

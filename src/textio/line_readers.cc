@@ -41,7 +41,9 @@ struct LineStart {
   const char* begin = text.data();
   const char* end = begin + text.size();
   const char* p = begin;
-  while (p < end && *p == ' ') ++p;
+  if (p < end && *p == ' ') {
+    while (p < end && *p == ' ') ++p;
+  }
   if (p == end) {
     start = LineStart{};
     return;

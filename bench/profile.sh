@@ -31,7 +31,7 @@ for job in $jobs; do
   # shellcheck disable=SC2086
   valgrind --tool=callgrind --callgrind-out-file=CG.OUT "$bin" $args </dev/null >/dev/null 2>&1
   echo "== job $job, $lines source lines"
-  callgrind_annotate CG.OUT 2>/dev/null | grep -E 'PROGRAM TOTALS|\?\?\?:|\.S:|\.c:' | head -16 |
+  callgrind_annotate CG.OUT 2>/dev/null | grep -E 'PROGRAM TOTALS|\?\?\?:|\.S:|\.c:|\.cc:|\.h:' | grep -v ' => ' | head -16 |
     sed -e 's/(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >/(string/g' \
         -e 's/std::basic_string_view<char, std::char_traits<char> >/string_view/g' -e 's/ \[[^]]*\]$//'
 done

@@ -57,7 +57,6 @@ struct Painter {
   int cursorColumn = 0;
   bool cursorVisible = false;
   int64_t lastFrameMs = -1000;
-  uint32_t sometimesCalls = 0;
   std::string frame;
 };
 
@@ -338,10 +337,8 @@ void refreshTerminal() {
   if (!out.empty()) writeStdout(out);
 }
 
-void refreshTerminalSometimes() {
+void refreshTerminalIfDue() {
   if (!terminal.terminalMode) return;
-  // Called once per line of a job: look at the clock only every 16th call.
-  if ((++painter.sometimesCalls & 15) != 0) return;
   if (realMonotonicMs() - painter.lastFrameMs < 33) return;
   refreshTerminal();
 }

@@ -7,6 +7,7 @@
 // screen.h, and sent with writeStdout).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ struct TerminalState {
   // Standard descriptors 0 to 2 that were closed at start (now /dev/null):
   // a job must not read or write its data there as if they were open.
   bool closedAtStart[3] = {false, false, false};
+  uint32_t sometimesCalls = 0;  // calls of refreshTerminalSometimes
 };
 
 extern TerminalState terminal;
@@ -32,9 +34,13 @@ extern TerminalState terminal;
 void startTerminal(bool plainOnly = false);
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
+// refreshTerminal when the last frame is 33 ms old or more.
+void refreshTerminalIfDue();
 // As refreshTerminal, but at most about 30 times a second; cheap to call
-// once per line of a job.
-void refreshTerminalSometimes();
+// once per line of a job: the clock is read every 256th call only.
+inline void refreshTerminalSometimes() {
+  if (terminal.terminalMode && (++terminal.sometimesCalls & 255) == 0) refreshTerminalIfDue();
+}
 // Puts modes, colours and cursor back; safe to call more than once and from
 // a signal handler.
 void restoreTerminal();

@@ -38,7 +38,7 @@ extern OutputWriter writer;
 // A count at row 24: one blank, the number, one blank.
 inline void showCount(int64_t count, int column) {
   printStatusCount(count, column);
-  if (terminal.terminalMode) refreshTerminalSometimes();
+  refreshTerminalSometimes();
 }
 // Accepts one line; with remove, strips its remark first (text is changed
 // in place) or drops a remark line. Adds 1 to count and shows it.

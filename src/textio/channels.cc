@@ -51,16 +51,13 @@ struct Channel {
   // allocated at the first read or write and never zero-filled: a small
   // file touches only the pages it fills.
   std::unique_ptr<char[]> buf;
-  size_t pos = 0;
-  size_t len = 0;
-  bool endOfData = false;     // read() gave 0 (or failed), or a Ctrl-Z was met
-  bool skipLineFeed = false;  // the last line ended with CR: a LF next belongs to it
+  InputWindow in;          // in.data is buf
+  bool endOfData = false;  // read() gave 0 (or failed), or a Ctrl-Z was met
   // The masks of the block buf[blockStart, blockStart + 64), bits for the
   // bytes not yet taken among them; kNoBlock for none.
   size_t blockStart = kNoBlock;
   uint64_t endBits = 0;
   uint64_t markBits = 0;
-  int mark = -1;  // the byte whose presence in a line takeLine reports; -1 none
   // A line that did not end inside the buffer: its bytes gathered across
   // refills, where the view that takeLine gives points.
   std::string lineStore;
@@ -70,7 +67,6 @@ struct Channel {
   LineEnd lineEnd = LineEnd::CrLf;  // what writeLine puts after each line
   bool discard = false;             // output to /dev/null for a dry run: never clashes
   bool standardStream = false;      // standard input or output: never closed here
-  int64_t linesRead = 0;            // physical lines taken so far
   std::string backupPath;           // a replaced output keeps its old target here
 };
 
@@ -82,6 +78,21 @@ struct Channels {
 };
 
 Channels channels;
+
+}  // namespace
+
+InputWindow* const inputWindows[kChannelCount + 1] = {
+    nullptr,
+    &channels.channel[1].in,
+    &channels.channel[2].in,
+    &channels.channel[3].in,
+    &channels.channel[4].in,
+    &channels.channel[5].in,
+    &channels.channel[6].in,
+};
+static_assert(kChannelCount == 6, "one input window for each channel");
+
+namespace {
 
 InputMoveHooks inputMoveHooks;
 
@@ -101,7 +112,7 @@ inline bool isLineEnd(char ch) {
   uint64_t ends = 0, marks = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(kCtrlZ);
-  const __m128i mark = _mm_set1_epi8(static_cast<char>(c.mark));
+  const __m128i mark = _mm_set1_epi8(static_cast<char>(c.in.mark));
   for (int k = 0; k < 4; ++k) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     const __m128i hit =
@@ -112,11 +123,11 @@ inline bool isLineEnd(char ch) {
         static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, mark))))
         << (16 * k);
   }
-  if (c.mark < 0) marks = 0;
+  if (c.in.mark < 0) marks = 0;
 #else
   for (int i = 0; i < 64; ++i) {
     ends |= static_cast<uint64_t>(isLineEnd(p[i])) << i;
-    marks |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) == c.mark) << i;
+    marks |= static_cast<uint64_t>(static_cast<unsigned char>(p[i]) == c.in.mark) << i;
   }
 #endif
   c.blockStart = static_cast<size_t>(p - c.buf.get());
@@ -150,7 +161,7 @@ const char* findLineEnd(Channel& c, const char* p, const char* end, bool& mark) 
   // Fewer than 64 bytes before the end of what was read.
   for (; p < end; ++p) {
     if (isLineEnd(*p)) return p;
-    if (static_cast<unsigned char>(*p) == c.mark) mark = true;
+    if (static_cast<unsigned char>(*p) == c.in.mark) mark = true;
   }
   return end;
 }
@@ -265,12 +276,17 @@ void appendToLine(const Channel& c, std::string& text, const char* p, size_t siz
   }
 }
 
+void allocateReadBuffer(Channel& c) {
+  c.buf = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
+  c.in.data = c.buf.get();
+}
+
 // Makes buf[pos] readable; false at the end of the data. A read error ends
 // the run.
 bool fill(Channel& c) {
-  if (c.pos < c.len) return true;
+  if (c.in.pos < c.in.len) return true;
   if (c.endOfData || c.fd < 0) return false;
-  if (!c.buf) c.buf = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
+  if (!c.buf) allocateReadBuffer(c);
   beforeInputMoves();
   c.blockStart = kNoBlock;
   for (;;) {
@@ -283,11 +299,11 @@ bool fill(Channel& c) {
     }
     if (n == 0) {
       c.endOfData = true;
-      c.pos = c.len = 0;
+      c.in.pos = c.in.len = 0;
       return false;
     }
-    c.pos = 0;
-    c.len = static_cast<size_t>(n);
+    c.in.pos = 0;
+    c.in.len = static_cast<size_t>(n);
     return true;
   }
 }
@@ -298,24 +314,24 @@ bool fill(Channel& c) {
 // full.
 bool readMore(Channel& c) {
   if (c.endOfData || c.fd < 0) return false;
-  if (!c.buf) c.buf = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
+  if (!c.buf) allocateReadBuffer(c);
   beforeInputMoves();
   c.blockStart = kNoBlock;
-  if (c.pos > 0) {
-    std::memmove(c.buf.get(), c.buf.get() + c.pos, c.len - c.pos);
-    c.len -= c.pos;
-    c.pos = 0;
+  if (c.in.pos > 0) {
+    std::memmove(c.buf.get(), c.buf.get() + c.in.pos, c.in.len - c.in.pos);
+    c.in.len -= c.in.pos;
+    c.in.pos = 0;
   }
-  if (c.len == kReadBufferBytes) return false;
+  if (c.in.len == kReadBufferBytes) return false;
   for (;;) {
-    ssize_t n = ::read(c.fd, c.buf.get() + c.len, kReadBufferBytes - c.len);
+    ssize_t n = ::read(c.fd, c.buf.get() + c.in.len, kReadBufferBytes - c.in.len);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {
       c.endOfData = true;
       return false;
     }
-    c.len += static_cast<size_t>(n);
+    c.in.len += static_cast<size_t>(n);
     return true;
   }
 }
@@ -638,41 +654,37 @@ bool atEndOfFile(int n) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output) return true;
   // The common case: a line starts inside the buffer.
-  if (c->pos < c->len && !c->skipLineFeed && c->buf[c->pos] != kCtrlZ) return false;
-  if (c->skipLineFeed) {
-    if (fill(*c) && c->buf[c->pos] == '\n') ++c->pos;
-    c->skipLineFeed = false;
+  if (c->in.pos < c->in.len && !c->in.skipLineFeed && c->buf[c->in.pos] != kCtrlZ) return false;
+  if (c->in.skipLineFeed) {
+    if (fill(*c) && c->buf[c->in.pos] == '\n') ++c->in.pos;
+    c->in.skipLineFeed = false;
   }
   if (!fill(*c)) return true;
-  if (c->buf[c->pos] == kCtrlZ) {
+  if (c->buf[c->in.pos] == kCtrlZ) {
     // A Ctrl-Z ends the text; whatever follows it is never read.
     c->endOfData = true;
-    c->pos = c->len = 0;
+    c->in.pos = c->in.len = 0;
     return true;
   }
   return false;
 }
 
-namespace {
-
-// takeLine for every case: the end of the text, a line that the masks at
-// hand do not end, a CR alone, a Ctrl-Z, a line the buffer does not hold.
-[[gnu::noinline]] bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
+bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
   marked = false;
   Channel* cp = channelAt(n);
   // The common case, a line that starts inside the buffer, skips the
   // end-of-file test.
-  if (!cp || cp->skipLineFeed || cp->pos >= cp->len || cp->buf[cp->pos] == kCtrlZ) {
+  if (!cp || cp->in.skipLineFeed || cp->in.pos >= cp->in.len || cp->buf[cp->in.pos] == kCtrlZ) {
     if (atEndOfFile(n)) return false;  // line stays as it was
   }
   Channel& c = *cp;
-  ++c.linesRead;
-  if (c.mark != mark) {
-    c.mark = mark;
+  ++c.in.linesRead;
+  if (c.in.mark != mark) {
+    c.in.mark = mark;
     c.blockStart = kNoBlock;
   }
-  const char* p = c.buf.get() + c.pos;
-  const char* end = c.buf.get() + c.len;
+  const char* p = c.buf.get() + c.in.pos;
+  const char* end = c.buf.get() + c.in.len;
   const char* limit = findLineEnd(c, p, end, marked);
   if (limit != end) {
     line = std::string_view(p, static_cast<size_t>(limit - p));
@@ -688,76 +700,33 @@ namespace {
     }
     appendToLine(c, c.lineStore, p, static_cast<size_t>(limit - p));
     for (;;) {
-      c.pos = c.len;
+      c.in.pos = c.in.len;
       if (!fill(c)) {
         line = c.lineStore;  // a last line without a line end
         return true;
       }
-      p = c.buf.get() + c.pos;
-      end = c.buf.get() + c.len;
+      p = c.buf.get() + c.in.pos;
+      end = c.buf.get() + c.in.len;
       limit = findLineEnd(c, p, end, marked);
       appendToLine(c, c.lineStore, p, static_cast<size_t>(limit - p));
       if (limit != end) break;
     }
     line = c.lineStore;
   }
-  c.pos = static_cast<size_t>(limit - c.buf.get()) + 1;
+  c.in.pos = static_cast<size_t>(limit - c.buf.get()) + 1;
   if (*limit == '\r') {
     // The LF of a CR LF is taken with the line when the buffer holds it;
     // a CR that ends the buffer leaves it to the next read.
-    if (c.pos == c.len) {
-      c.skipLineFeed = true;
-    } else if (c.buf[c.pos] == '\n') {
-      ++c.pos;
+    if (c.in.pos == c.in.len) {
+      c.in.skipLineFeed = true;
+    } else if (c.buf[c.in.pos] == '\n') {
+      ++c.in.pos;
     }
   } else if (*limit == kCtrlZ) {
     c.endOfData = true;
-    c.pos = c.len = 0;
+    c.in.pos = c.in.len = 0;
   }
   return true;
-}
-
-}  // namespace
-
-bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
-  // The common case in a few instructions: a line that ends in LF or CR LF
-  // within 64 bytes of its start, both inside the buffer, found 16 bytes at
-  // a time together with the mark.
-  Channel* cp = channelAt(n);
-#if defined(__SSE2__)
-  if (cp && !cp->skipLineFeed && cp->len - cp->pos > 64 && cp->mark == mark) {
-    Channel& c = *cp;
-    const char* const start = c.buf.get() + c.pos;
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(kCtrlZ);
-    const __m128i mk = _mm_set1_epi8(static_cast<char>(mark));
-    unsigned marks = 0;
-    for (int k = 0; k < 64; k += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + k));
-      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-                       _mm_cmpeq_epi8(chunk, eof))));
-      const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, mk)));
-      if (ends == 0) {
-        marks |= hits;
-        continue;
-      }
-      const unsigned at = static_cast<unsigned>(__builtin_ctz(ends));
-      marks |= hits & ((1u << at) - 1);
-      const size_t length = static_cast<size_t>(k) + at;
-      const char end = start[length];
-      // A Ctrl-Z, or a CR without its LF, takes the slow way.
-      if (end == '\n' || (end == '\r' && start[length + 1] == '\n')) {
-        marked = mark >= 0 && marks != 0;
-        line = std::string_view(start, length);
-        ++c.linesRead;
-        c.pos += length + (end == '\r' ? 2 : 1);
-        return true;
-      }
-      break;
-    }
-  }
-#endif
-  return takeLineSlowly(n, line, mark, marked);
 }
 
 bool readLine(int n, std::string& text) {
@@ -862,10 +831,10 @@ void setLineEnd(int n, LineEnd end) {
 
 LineEnd firstLineEnd(int n, LineEnd fallback) {
   Channel* c = channelAt(n);
-  if (!c || c->fd < 0 || c->output || c->linesRead > 0) return fallback;
+  if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return fallback;
   for (;;) {
-    const char* start = c->buf.get() + c->pos;
-    const char* end = c->buf.get() + c->len;
+    const char* start = c->buf.get() + c->in.pos;
+    const char* end = c->buf.get() + c->in.len;
     const char* limit = start;
     while (limit < end && !isLineEnd(*limit)) ++limit;
     // A CR as the last byte read may still be followed by a LF.
@@ -883,7 +852,7 @@ LineEnd firstLineEnd(int n, LineEnd fallback) {
 
 int64_t channelLinesRead(int n) {
   Channel* c = channelAt(n);
-  return c ? c->linesRead : 0;
+  return c ? c->in.linesRead : 0;
 }
 
 void setNamesAsGiven(bool asGiven) {

@@ -172,13 +172,10 @@ void keepMergeText() {
   readers.mergeLine = readers.mergeText;
 }
 
-bool sourceMarked = false;  // the continuation character occurs in sourceLine
-bool mergeMarked = false;
-
 // One physical merge line of channel into mergeLine, counted and shown;
 // false (nothing read or counted) at the end of its text.
 bool takeMergePhysicalLine(int channel) {
-  if (!takeLine(channel, readers.mergeLine, continuationMark(), mergeMarked)) return false;
+  if (!takeLine(channel, readers.mergeLine, continuationMark(), readers.mergeMarked)) return false;
   readers.mergeLineInBuffer = true;
   if (readers.mergeStarted < 1) {
     readers.mergeLinesRead = 0;
@@ -192,7 +189,8 @@ bool takeMergePhysicalLine(int channel) {
 // One physical source line into sourceLine, counted and shown; false
 // (nothing read or counted, sourceLine kept) at the end of the text.
 [[gnu::always_inline]] inline bool takeSourceLineIfAny() {
-  if (!takeLine(kSourceChannel, readers.sourceLine, continuationMark(), sourceMarked)) return false;
+  if (!takeLine(kSourceChannel, readers.sourceLine, continuationMark(), readers.sourceMarked))
+    return false;
   readers.sourceLineInBuffer = true;
   ++readers.sourceLinesRead;
   showCount(readers.sourceLinesRead, kSourceCountColumn);
@@ -237,7 +235,7 @@ Read takeMergeLineAndTell() {
     }
     break;
   }
-  if (!takeNumberInOrder(readers.mergeChannel, readers.mergeLine, start, mergeMarked,
+  if (!takeNumberInOrder(readers.mergeChannel, readers.mergeLine, start, readers.mergeMarked,
                          readers.mergeContinued, readers.mergeLineNo, "Merge line# "))
     return Read::Line;
   // The number alone: nothing but blanks after the first word.
@@ -260,7 +258,7 @@ Read takeMergeLineAndTell() {
     readers.sourceContinued = false;
     return true;
   }
-  if (!takeNumberInOrder(kSourceChannel, readers.sourceLine, start, sourceMarked,
+  if (!takeNumberInOrder(kSourceChannel, readers.sourceLine, start, readers.sourceMarked,
                          readers.sourceContinued, readers.sourceLineNo, "Source line "))
     return true;
   ++readers.numberedLineCount;

@@ -21,6 +21,8 @@ struct LineReaders {
   std::string_view mergeLine;
   bool sourceLineInBuffer = false;
   bool mergeLineInBuffer = false;
+  bool sourceMarked = false;            // the continuation character occurs in sourceLine
+  bool mergeMarked = false;             // the same for mergeLine
   double sourceLineNo = 0;              // the number the source line stands under
   double mergeLineNo = 0;               // the number the merge line stands under
   double previousLineNo = 0;            // the number before the last one taken

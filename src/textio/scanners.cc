@@ -267,7 +267,18 @@ const std::string& wordAt(const std::vector<std::string>& words, int index) {
 
 void splitWords(const std::string& text, std::vector<std::string>& words, int& count,
                 int capacity) {
-  words.assign(static_cast<size_t>(capacity + kSpareWords), std::string());
+  // The entries are emptied, not made anew: a line of commands costs no
+  // allocation once the words have been this long before. An entry that
+  // held a very long word gives its memory back.
+  constexpr size_t kKeptWordCapacity = 64 * 1024;
+  words.resize(static_cast<size_t>(capacity + kSpareWords));
+  for (std::string& word : words) {
+    if (word.capacity() > kKeptWordCapacity) {
+      std::string().swap(word);
+    } else {
+      word.clear();
+    }
+  }
   count = 0;
   const int n = static_cast<int>(text.size());
   int pos = firstNonBlank(text, 1);
@@ -275,8 +286,8 @@ void splitWords(const std::string& text, std::vector<std::string>& words, int& c
     if (count == capacity) break;  // the rest of the text is ignored
     ++count;
     int end = wordEnd(text, pos);
-    words[static_cast<size_t>(count)] =
-        text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(end - pos + 1));
+    words[static_cast<size_t>(count)].assign(text, static_cast<size_t>(pos - 1),
+                                             static_cast<size_t>(end - pos + 1));
     pos = firstNonBlank(text, end + 1);
   }
 }

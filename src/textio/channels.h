@@ -95,8 +95,9 @@ bool readLine(int n, std::string& text);
 // line store. marked tells whether the byte mark (0 to 255; -1 for none)
 // occurs in the line. The view stays valid until the next read on any
 // input channel refills a buffer: the input move hooks run first, and
-// whoever holds a view copies or writes it out there. False at the end of
-// the text, line then empty.
+// whoever holds a view copies or writes it out there; closing or dropping
+// the channel runs them too. False at the end of the text, line then as it
+// was.
 inline bool takeLine(int n, std::string_view& line, int mark, bool& marked);
 
 // The read position of an input channel: data[pos, len) is read and not yet

@@ -110,46 +110,53 @@ class FaultMatrix : public ::testing::Test {
   }
 };
 
-TEST_F(FaultMatrix, NewFileOfTheLineNumberMerge) {
+// One batch job against every fault: its output target holds the old
+// bytes, its first input (streamed) is the file the job is still reading
+// when the fault comes; other names a second input written beforehand.
+namespace {
+
+struct JobUnderFault {
+  std::vector<std::string> args;
+  std::string target;
+  std::string streamed;
+  std::string other;
+  std::string otherBytes;
+};
+
+void runAgainstEveryFault(const JobUnderFault& job) {
   for (const Fault& fault : kFaults) {
     SCOPED_TRACE(fault.id);
     TempDir dir;
-    dir.write("NEW.BAS", kOldBytes);
-    dir.write("MRG.MRG", crlf({"15 INSERTED"}));
-    Launch launch = launchIn(dir, {"/B/L", "SRC", "MRG", "NEW"});
+    dir.write(job.target, kOldBytes);
+    dir.write(job.other, job.otherBytes);
+    Launch launch = launchIn(dir, job.args);
     RunResult r;
     if (fault.signal == 0) {
-      dir.write("SRC.BAS", numberedLines(2 * kFileSizeLimit));
+      dir.write(job.streamed, numberedLines(2 * kFileSizeLimit));
       launch.fileSizeLimit = kFileSizeLimit;
       Running running = testutil::startTesk(launch);
       r = testutil::finishTesk(running);
     } else {
-      ASSERT_EQ(mkfifo(dir.file("SRC.BAS").c_str(), 0644), 0);
-      r = signalInTheMiddle(dir, launch, "SRC.BAS", numberedLines(512 * 1024), fault.signal);
+      ASSERT_EQ(mkfifo(dir.file(job.streamed).c_str(), 0644), 0);
+      r = signalInTheMiddle(dir, launch, job.streamed, numberedLines(512 * 1024), fault.signal);
     }
-    expectOldFileKept(dir, "NEW.BAS", kOldBytes, fault, r, leftBehind(fault));
+    expectOldFileKept(dir, job.target, kOldBytes, fault, r, leftBehind(fault));
   }
 }
 
+}  // namespace
+
+TEST_F(FaultMatrix, NewFileOfTheLineNumberMerge) {
+  runAgainstEveryFault(
+      {{"/B/L", "SRC", "MRG", "NEW"}, "NEW.BAS", "SRC.BAS", "MRG.MRG", crlf({"15 INSERTED"})});
+}
+
 TEST_F(FaultMatrix, MergeFileOfTheFileCompare) {
-  for (const Fault& fault : kFaults) {
-    SCOPED_TRACE(fault.id);
-    TempDir dir;
-    dir.write("CHANGES.MRG", kOldBytes);
-    dir.write("NEW.BAS", numberedLines(2 * kFileSizeLimit, true));
-    Launch launch = launchIn(dir, {"/B/F", "OLD", "NEW", "CHANGES"});
-    RunResult r;
-    if (fault.signal == 0) {
-      dir.write("OLD.BAS", numberedLines(2 * kFileSizeLimit));
-      launch.fileSizeLimit = kFileSizeLimit;
-      Running running = testutil::startTesk(launch);
-      r = testutil::finishTesk(running);
-    } else {
-      ASSERT_EQ(mkfifo(dir.file("OLD.BAS").c_str(), 0644), 0);
-      r = signalInTheMiddle(dir, launch, "OLD.BAS", numberedLines(512 * 1024), fault.signal);
-    }
-    expectOldFileKept(dir, "CHANGES.MRG", kOldBytes, fault, r, leftBehind(fault));
-  }
+  runAgainstEveryFault({{"/B/F", "OLD", "NEW", "CHANGES"},
+                        "CHANGES.MRG",
+                        "OLD.BAS",
+                        "NEW.BAS",
+                        numberedLines(2 * kFileSizeLimit, true)});
 }
 
 TEST_F(FaultMatrix, ConfigurationFileSavedByTheConfigurationScreen) {

@@ -4,23 +4,9 @@
 # line ends of the versions kept. Then the merge file applied back through
 # a pipe gives the working copy again.
 #   bash difftool_test.sh TESK_BINARY SOURCE_DIR
-set -u
-bin=$(readlink -f "$1")
-if ! command -v git >/dev/null 2>&1; then
-  echo "SKIP: git is not installed"
-  exit 77
-fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/tesk-difftool.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
-
-# A git of its own: no configuration of the machine or the user.
-export HOME=$work GIT_CONFIG_NOSYSTEM=1 GIT_PAGER=cat PAGER=cat
+. "$(dirname "$0")/lib.sh" difftool_test "$@"
+require_git
+isolate_git
 repo="$work/Macros/Basic Lib"
 mkdir -p "$repo"
 cd "$repo" || exit 2
@@ -66,8 +52,4 @@ check "absolute paths: the same body" test "$(tail -n +5 abs.out)" == "$(tail -n
 check "absolute paths: status 0 for one version twice" test $? -eq 0
 check "no WARNING file anywhere" test -z "$(find "$work" -name WARNING)"
 
-if ((failures > 0)); then
-  echo "--- $failures check(s) failed"
-  exit 1
-fi
-echo "--- difftool_test: all checks passed"
+finish

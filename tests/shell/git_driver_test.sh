@@ -7,30 +7,10 @@
 # change the same line stop with a conflict that keeps both edits; git diff
 # with the diff driver shows the body of the merge file. Exits 77 (skipped)
 # when git is missing.
-set -u
+. "$(dirname "$0")/lib.sh" git_driver_test "$@"
+require_git
+isolate_git
 
-if [ $# -lt 1 ]; then
-  echo "usage: bash $0 TESK_BINARY" >&2
-  exit 2
-fi
-BIN=$(readlink -f "$1")
-if ! command -v git >/dev/null 2>&1; then
-  echo "SKIP: git is not installed"
-  exit 77
-fi
-if [ ! -x "$BIN" ]; then
-  echo "SETUP ERROR: $BIN is not an executable" >&2
-  exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# No configuration of the person running the tests reaches these git runs.
-export HOME=$work GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
-export GIT_AUTHOR_DATE='2000-01-01T00:00:00Z' GIT_COMMITTER_DATE='2000-01-01T00:00:00Z'
-unset GIT_DIR GIT_WORK_TREE GIT_INDEX_FILE GIT_EXTERNAL_DIFF
-
-failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
@@ -63,7 +43,7 @@ make_branch() {  # make_branch NAME TEXT
 
 use_driver() {
   git config merge.tesk.name 'merge by line number'
-  git config merge.tesk.driver "$BIN --merge3 -i -L ours:%P -L base:%P -L theirs:%P %O %A %B"
+  git config merge.tesk.driver "$bin --merge3 -i -L ours:%P -L base:%P -L theirs:%P %O %A %B"
 }
 
 # 1. Different line numbers between the same two lines.
@@ -100,7 +80,7 @@ use_driver() {
 # 3. git diff with the diff driver shows the body of the merge file.
 (
   make_repo "$work/diff" '10 REM TOP\n20 PRINT "A"\n30 PRINT "B"\n40 END\n'
-  git config diff.tesk.command "$BIN --git-diff"
+  git config diff.tesk.command "$bin --git-diff"
   printf '10 REM TOP\n15 PRINT "NEW"\n20 PRINT "CHANGED"\n40 END\n' >prog.bas
   git diff >diff.out 2>diff.err || fail "git diff failed: $(cat diff.err)"
   expect_file diff.out '* ------------[ TESK merge ]-------------\n* Merge this against a/prog.bas to produce b/prog.bas\n* INSERTING new line(s)\n15 PRINT "NEW"\n* REPLACING old line(s) by new\n20 PRINT "CHANGED"\n* DELETING old line(s)\n30'
@@ -112,8 +92,4 @@ use_driver() {
   exit $failures
 ) || failures=$((failures + $?))
 
-if [ $failures -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "git driver tests passed"
+finish

@@ -2,17 +2,7 @@
 # as the DOS form's batch run on files, and its exit status tells a clean
 # merge from one with warnings or trouble.
 #   bash pipeline_test.sh TESK_BINARY SOURCE_DIR
-set -u
-bin=$(readlink -f "$1")
-root=$(readlink -f "$2")
-work=$(mktemp -d "${TMPDIR:-/tmp}/tesk-pipeline.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
+. "$(dirname "$0")/lib.sh" pipeline_test "$@"
 
 cp "$root"/examples/PAYROLL.BAS "$root"/examples/OVERTIME.MRG "$work"
 cd "$work"
@@ -40,8 +30,4 @@ bash "$root/examples/pipeline.sh" "$bin" PAYROLL.BAS missing.mrg >/dev/null 2>mi
 check "a missing merge file gives status 2" test $? -eq 2
 check "and says so" grep -qx "tesk: missing.mrg: No such file or directory (53)" missing.err
 
-if ((failures > 0)); then
-  echo "--- $failures check(s) failed"
-  exit 1
-fi
-echo "--- pipeline_test: all checks passed"
+finish

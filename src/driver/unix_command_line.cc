@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "config/run_state.h"
 #include "console/command_options.h"
@@ -13,6 +14,7 @@
 #include "linemerge/line_number_merge.h"
 #include "merge3/three_way_merge.h"
 #include "textio/error_output.h"
+#include "textio/scanners.h"
 
 namespace {
 
@@ -302,7 +304,10 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
   } else if (request.inPlace && request.outputGiven) {
     error = "--in-place and --output cannot be given together";
   } else if (request.inPlace && request.operands[static_cast<size_t>(job.sourceOperand)] == "-") {
-    error = "--in-place needs a SOURCE file, not standard input";
+    const std::string name = sourceOperandName(job);
+    const char* article =
+        std::string_view("AEIOU").find(name[0]) != std::string_view::npos ? "an " : "a ";
+    error = "--in-place needs " + std::string(article) + name + " file, not standard input";
   } else if (!request.defines.empty() && !job.takesDefines) {
     error = "-D does not go with " + jobOption;
   } else if (!request.conflictLabels.empty() && !job.takesConflictOptions) {
@@ -368,4 +373,11 @@ std::string unixHelpText() {
       "--merge3: 0 merged cleanly, 1 conflicts (their count on standard error).\n"
       "--git-diff: 0 whatever the versions.\n";
   return text;
+}
+
+std::string sourceOperandName(const UnixJob& job) {
+  std::vector<std::string> words;
+  int count = 0;
+  splitWords(job.operandNames, words, count, job.operandCount);
+  return wordAt(words, job.sourceOperand + 1);
 }

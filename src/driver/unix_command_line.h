@@ -73,5 +73,7 @@ bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest
                           std::string& error);
 // The --help text: the DOS usage block, then the Unix form.
 std::string unixHelpText();
+// The name of the operand that -i replaces ("SOURCE", "OURS"), for messages.
+std::string sourceOperandName(const UnixJob& job);
 // The line written after every misuse, below the message.
 inline constexpr const char* kTryHelpLine = "Try 'tesk --help' for more information.";

@@ -33,6 +33,7 @@ void takeRequest(const UnixRequest& request) {
   opening.discardOutput = request.dryRun;
   opening.keepLineEnd = request.eol == EolChoice::Keep;
   opening.lineEnd = request.eol == EolChoice::Lf ? LineEnd::Lf : LineEnd::CrLf;
+  opening.sourceOperand = sourceOperandName(*request.job);
   // A dry run writes no file, so its warnings go to standard error too.
   writer.warningsToStandardError = request.warningsName.empty() || request.dryRun;
 

@@ -87,7 +87,8 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
 std::string alreadyOpenText(int holder) {
   if (holder == kWarningsChannel) return "Is the warnings file of this run";
   if (holder == kSourceChannel && !run.compareMode)
-    return "Is an input of this job (only -i may replace SOURCE)";
+    return "Is an input of this job (only -i may replace " +
+           fileSelection.unixOpening.sourceOperand + ")";
   return "Is an input of this job";
 }
 

@@ -12,10 +12,11 @@ struct UnixOpening {
   // Names exactly as given, no default extension, and no prompt: a file
   // that cannot be opened is one line on standard error and ends the job.
   bool active = false;
-  bool discardOutput = false;       // a dry run: the output goes nowhere
-  bool keepLineEnd = true;          // output lines end as the first line of
-                                    // SOURCE does (of NEW in file compare)
-  LineEnd lineEnd = LineEnd::CrLf;  // otherwise they end so
+  bool discardOutput = false;            // a dry run: the output goes nowhere
+  bool keepLineEnd = true;               // output lines end as the first line of
+                                         // SOURCE does (of NEW in file compare)
+  LineEnd lineEnd = LineEnd::CrLf;       // otherwise they end so
+  std::string sourceOperand = "SOURCE";  // what -i replaces, for messages
 };
 
 // The prompt and help text of one row of the file form.

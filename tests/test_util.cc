@@ -320,9 +320,6 @@ bool writeAll(int fd, const std::string& bytes) {
 std::string binaryPath() {
   return TESK_BINARY;
 }
-std::string sharedDir() {
-  return TESK_SHARED_DIR;
-}
 std::string corpusDir() {
   return TESK_CORPUS_DIR;
 }

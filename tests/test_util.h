@@ -102,7 +102,6 @@ int openFifoForWriting(const std::string& path);
 bool writeAll(int fd, const std::string& bytes);
 
 std::string binaryPath();
-std::string sharedDir();
 // The corpus of real BASIC programs (the CMake cache variable TESK_CORPUS_DIR,
 // ../shared/corpus by default); it may be absent.
 std::string corpusDir();

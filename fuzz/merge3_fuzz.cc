@@ -48,7 +48,9 @@ Lines swapSides(const Lines& lines) {
   for (const std::string& line : lines) {
     if (where == kOutside && line == kOursMarker) {
       where = kOurs;
-      ours.clear(), base.clear(), theirs.clear();
+      ours.clear();
+      base.clear();
+      theirs.clear();
     } else if (where == kOurs && line == kBaseMarker) {
       where = kBase;
     } else if (where == kBase && line == kSeparator) {

@@ -42,11 +42,11 @@ bool ignoredAtEntry(int n) {
   return dispositionOf(n) == SIG_IGN;
 }
 
-void setHandler(int n, void (*handler)(int), int flags) {
+void setHandler(int n, void (*handler)(int), unsigned flags) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = handler;
-  action.sa_flags = flags;
+  action.sa_flags = static_cast<int>(flags);
   sigaction(n, &action, nullptr);
 }
 

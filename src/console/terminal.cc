@@ -385,17 +385,17 @@ void enterRawMode() {
     haveOriginalTermios = true;
   }
   termios raw = originalTermios;
-  raw.c_iflag &= ~(BRKINT    // a break does not send SIGINT
-                   | ICRNL   // CR stays CR: Enter arrives as 13
-                   | INPCK   // no parity checking
-                   | ISTRIP  // keep the eighth bit of every byte
-                   | IXON);  // Ctrl-S and Ctrl-Q are keys, not flow control
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT    // a break does not send SIGINT
+                                        | ICRNL   // CR stays CR: Enter arrives as 13
+                                        | INPCK   // no parity checking
+                                        | ISTRIP  // keep the eighth bit of every byte
+                                        | IXON);  // Ctrl-S and Ctrl-Q are keys, not flow control
   // OPOST stays on: the frames position every cell themselves, and plain
   // lines written before the screen is taken over keep their LF -> CR LF.
-  raw.c_cflag |= CS8;          // eight-bit characters
-  raw.c_lflag &= ~(ECHO        // keys are not echoed; the screen shows them
-                   | ICANON    // bytes arrive one by one, not by lines
-                   | IEXTEN);  // Ctrl-V is a key, not literal-next
+  raw.c_cflag |= CS8;                               // eight-bit characters
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO        // keys are not echoed; the screen shows them
+                                        | ICANON    // bytes arrive one by one, not by lines
+                                        | IEXTEN);  // Ctrl-V is a key, not literal-next
   // ISIG stays on: Ctrl-C (SIGINT), Ctrl-Z (SIGTSTP) and Ctrl-\ (SIGQUIT)
   // reach the program as signals, also while a job runs or waits on an
   // input, when no key is read.

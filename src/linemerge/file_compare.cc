@@ -63,7 +63,7 @@ void keepComparedLines() {
   keepViews(compared.source, run.sourceLines, compared.sourceCount);
 }
 
-const bool comparedHookAdded = (addInputMoveHook(keepComparedLines), true);
+const bool comparedHookAdded = (static_cast<void>(addInputMoveHook(keepComparedLines)), true);
 
 // Holds line at index i: the view when it lies in a read buffer, else (a
 // view of a reader's text, which the next read may change) a copy in own.
@@ -102,7 +102,8 @@ bool compareBlocks(int sourceLineCount, int& firstDifferentLine) {
   const int shorter = std::min(sourceLineCount, mergeLineCount);
   firstDifferentLine = 1;
   while (firstDifferentLine <= shorter &&
-         compared.merge[firstDifferentLine] == compared.source[firstDifferentLine]) {
+         compared.merge[static_cast<size_t>(firstDifferentLine)] ==
+             compared.source[static_cast<size_t>(firstDifferentLine)]) {
     ++firstDifferentLine;
   }
   if (firstDifferentLine <= shorter) blocksDiffer = true;
@@ -119,9 +120,10 @@ void writeDifference(int sourceLines, int capacity) {
   if (!compareBlocks(sourceLines, firstDifferentLine)) return;
   ++fileCompare.differences;
   writeComposed(replacingLine());
-  for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
+  for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[static_cast<size_t>(i)]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
-  for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(compared.merge[i]);
+  for (int i = firstDifferentLine; i <= mergeLineCount; ++i)
+    writeCopied(compared.merge[static_cast<size_t>(i)]);
 }
 
 // Both versions stand at the same number: gather, compare, and write a

@@ -32,7 +32,8 @@ void nextMergeLineOfMerge() {
 }
 
 void writeMergeLines() {
-  for (int i = 1; i <= readers.mergeLineCount; ++i) writeLine(readers.mergeLines[i]);
+  for (int i = 1; i <= readers.mergeLineCount; ++i)
+    writeLine(readers.mergeLines[static_cast<size_t>(i)]);
 }
 
 // Up to capacity lines of the merge logical line at the head of the merge,
@@ -46,7 +47,7 @@ void insertPass(int capacity) {
       writeWarning(std::string(readers.sourceLine), "Line number to be deleted not found.",
                    placeOfLastLine(kSourceChannel));
     } else {
-      readers.mergeLines[++readers.mergeLineCount] = readers.mergeText;
+      readers.mergeLines[static_cast<size_t>(++readers.mergeLineCount)] = readers.mergeText;
     }
     nextMergeLineOfMerge();
   }

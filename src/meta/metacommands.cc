@@ -76,7 +76,7 @@ void storeMetavariable(const std::string& name, const std::string& value) {
     meta.metavariables.emplace_back(name, std::string());
     index = static_cast<int>(meta.metavariables.size());
   }
-  meta.metavariables[index - 1].second = value;
+  meta.metavariables[static_cast<size_t>(index - 1)].second = value;
 }
 
 // What carrying out one command leads to.
@@ -137,7 +137,7 @@ Step doIf(int k) {
     return {};
   }
   // Whatever stands between the name and the value, the test is equality.
-  meta.lastCondition = meta.metavariables[index - 1].second == word(k + 3);
+  meta.lastCondition = meta.metavariables[static_cast<size_t>(index - 1)].second == word(k + 3);
   if (word(k + 5) == "BLOCK") meta.inBlock = true;
   if (meta.lastCondition) {
     if (meta.inBlock) return {};

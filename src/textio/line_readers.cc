@@ -153,7 +153,7 @@ void keepReaderLines() {
   }
 }
 
-const bool readerHookAdded = (addInputMoveHook(keepReaderLines), true);
+const bool readerHookAdded = (static_cast<void>(addInputMoveHook(keepReaderLines)), true);
 
 // The source line as a copy in sourceText, which sourceLine then views.
 void keepSourceText() {

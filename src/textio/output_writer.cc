@@ -38,7 +38,7 @@ void flushOutput() {
   if (count == 0) return;
   writeLines(kOutputChannel, writer.bufferedLines.data(), count);
   for (int i = 0; i < count; ++i) {
-    std::string& line = writer.outputBuffer[i];
+    std::string& line = writer.outputBuffer[static_cast<size_t>(i)];
     if (line.capacity() > kKeptCapacity) std::string().swap(line);
   }
   writer.bufferedCount = 0;
@@ -47,13 +47,14 @@ void flushOutput() {
 namespace {
 
 // Lines held as views into a read buffer go out before it moves.
-const bool writerHookAdded = (addInputMoveHook(flushOutput), true);
+const bool writerHookAdded = (static_cast<void>(addInputMoveHook(flushOutput)), true);
 
 // The line goes into the next slot as its own copy.
 void bufferCopy(std::string_view text) {
-  std::string& slot = writer.outputBuffer[writer.bufferedCount];
+  const auto k = static_cast<size_t>(writer.bufferedCount++);
+  std::string& slot = writer.outputBuffer[k];
   slot.assign(text);
-  writer.bufferedLines[writer.bufferedCount++] = slot;
+  writer.bufferedLines[k] = slot;
 }
 
 }  // namespace

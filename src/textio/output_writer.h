@@ -51,7 +51,7 @@ inline void writeOutputView(std::string_view text, int64_t& count, bool remove) 
     writeOutputViewSlowly(text, count, remove);
     return;
   }
-  writer.bufferedLines[writer.bufferedCount++] = text;
+  writer.bufferedLines[static_cast<size_t>(writer.bufferedCount++)] = text;
   ++count;
   showCount(count, kNewCountColumn);
 }

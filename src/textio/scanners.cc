@@ -210,10 +210,16 @@ double numericValue(std::string_view text) {
   std::string number;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
   size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) number += text[i++], ++digits;
+  while (i < text.size() && isDigit(text[i])) {
+    number += text[i++];
+    ++digits;
+  }
   if (i < text.size() && text[i] == '.') {
     number += text[i++];
-    while (i < text.size() && isDigit(text[i])) number += text[i++], ++digits;
+    while (i < text.size() && isDigit(text[i])) {
+      number += text[i++];
+      ++digits;
+    }
   }
   if (digits == 0) return 0;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
@@ -221,7 +227,10 @@ double numericValue(std::string_view text) {
     std::string exponent = "E";
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
     size_t expDigits = 0;
-    while (j < text.size() && isDigit(text[j])) exponent += text[j++], ++expDigits;
+    while (j < text.size() && isDigit(text[j])) {
+      exponent += text[j++];
+      ++expDigits;
+    }
     if (expDigits > 0) number += exponent;
   }
   double value = std::strtod(number.c_str(), nullptr);

@@ -51,7 +51,10 @@ namespace {
 // SOURCE_DATE_EPOCH set for the life of the record, put back after it.
 struct EpochVariable {
   explicit EpochVariable(const char* value) {
-    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved = old, hadOne = true;
+    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) {
+      saved = old;
+      hadOne = true;
+    }
     setenv("SOURCE_DATE_EPOCH", value, 1);
   }
   ~EpochVariable() {

@@ -78,7 +78,8 @@ TEST(EditField, BlanksWidthPlusOneButAtLeastEight) {
     editField(5, 10, "Name:", c.width, value);
     std::string row = screenRowText(5);
     EXPECT_EQ(row.substr(9, 5), "Name:");
-    EXPECT_EQ(row.substr(14, static_cast<size_t>(c.blanks)), std::string(c.blanks, ' '));
+    EXPECT_EQ(row.substr(14, static_cast<size_t>(c.blanks)),
+              std::string(static_cast<size_t>(c.blanks), ' '));
     EXPECT_EQ(row[static_cast<size_t>(14 + c.blanks)], 'X');
     EXPECT_EQ(value, "");
   }

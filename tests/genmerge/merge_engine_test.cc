@@ -439,7 +439,7 @@ TEST(GeneralMergeLarge, EditsAHundredThousandLineSource) {
     if (i == 32767) expected.push_back("NEW 32767");
     if (i == 32767 || i == 32768 || i == 50000 || i == 50001 || i >= 99999) continue;
     if (i == 70000) expected.push_back("NEW 70000");
-    expected.push_back(source[i - 1]);
+    expected.push_back(source[static_cast<size_t>(i - 1)]);
   }
   testutil::TempDir dir;
   MergeRun r = runMerge(dir, source, merge);

@@ -234,7 +234,7 @@ TEST(FileCompare, AnotherDocChar) {
   auto r = lmtest::compareLines(dir, {"10 A", "20 B", "B2", "30 C"},
                                 {"5 N", "20 B", "X", "30 C", "* stays"}, hash);
   ASSERT_EQ(r.outputLines.size(), 16u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.outputLines[i].substr(0, 2), "# ") << i;
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.outputLines[i].substr(0, 2), "# ") << i;
   EXPECT_EQ(lmtest::changes(r),
             (Lines{"# INSERTING new line(s)", "5 N", "# DELETING old line(s)", "10",
                    "# REPLACING old line(s) by new", "20 B",

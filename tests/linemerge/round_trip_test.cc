@@ -272,7 +272,7 @@ class ProgramMaker {
   }
 
   std::string numberWord(double number) {
-    if (number != static_cast<long long>(number)) {
+    if (number != static_cast<double>(static_cast<long long>(number))) {
       std::ostringstream s;
       s << number << ":";
       return s.str();

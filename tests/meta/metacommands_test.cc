@@ -488,12 +488,12 @@ namespace {
 // an include whose file names itself, a missing include; without and with
 // preserveComments (PRESERVE.CFG differs from the defaults in its last line).
 TEST(MetacommandsBinary, LineNumberMergeCarriesThemOut) {
-  struct Case {
+  struct BinaryCase {
     const char* id;
     std::vector<std::string> args;
     const char* expected;
   };
-  const std::vector<Case> cases = {
+  const std::vector<BinaryCase> cases = {
       {"comments dropped", {"/B/L", "SRC", "MRG", "NEW"}, "expected-plain.bas"},
       {"comments preserved",
        {"/B/L", "SRC", "MRG", "NEW", "WARNING", "PRESERVE.CFG"},

@@ -3,7 +3,8 @@
 # on seeds made from the test fixtures and the shared corpus.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 # FUZZ_SEED sets the random seed (default 1, so a smoke run repeats itself;
-# 0 lets libFuzzer choose one for a long run). FUZZ_BUILD the build folder.
+# 0 lets libFuzzer choose one for a long run). FUZZ_BUILD the build folder;
+# TESK_WERROR=ON makes every warning an error, as CI does.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -15,7 +16,7 @@ build=${FUZZ_BUILD:-$root/build-fuzz}
 shared=$root/../shared
 
 cmake -S "$root" -B "$build" -DTESK_FUZZ=ON -DTESK_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TESK_WERROR:+-DTESK_WERROR="$TESK_WERROR"} >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 seeds() {  # seeds TARGET DIR

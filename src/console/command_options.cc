@@ -105,6 +105,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments, const Opti
   copy.push_back("tesk");
   copy.insert(copy.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(copy.size() + 1);
   for (std::string& text : copy) argv.push_back(text.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(copy.size());

@@ -101,6 +101,8 @@ void parseBlock(MergeCommand& command) {
   command.start = parsePosition(k, v);
   const std::string& connector = word(v + 1);
   int stopAt = v + 2;
+  // One branch per connector word; no word and THROUGH both take the stop in.
+  // NOLINTNEXTLINE(bugprone-branch-clone)
   if (connector.empty()) {
     command.inclusive = true;  // no stop at all: the action covers one line
   } else if (connector[0] == 'U' || connector == "TO") {

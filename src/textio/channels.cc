@@ -807,7 +807,7 @@ void writeLines(int n, const std::string_view* lines, int count) {
   const std::string_view end = lineEndText(c->lineEnd);
   // The line end as one or two bytes, stored without a call.
   const size_t endSize = end.size();
-  const char end0 = end[0], end1 = endSize > 1 ? end[1] : 0;
+  const char end0 = end[0], end1 = endSize > 1 ? end[1] : '\0';
   char* const out = c->out.get();
   for (int i = 0; i < count; ++i) {
     const std::string_view text = lines[i];

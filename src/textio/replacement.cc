@@ -101,7 +101,12 @@ std::string followLinks(std::string path) {
     if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return path;  // not a link
     std::string link(target, static_cast<size_t>(n));
     size_t slash = path.rfind('/');
-    path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    if (link[0] == '/' || slash == std::string::npos) {
+      path = link;
+    } else {
+      path.resize(slash + 1);  // the link's directory, then the target
+      path += link;
+    }
   }
   return path;  // a loop: opening it will say so
 }

@@ -1,6 +1,7 @@
 #include "test_util.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -9,11 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -23,6 +27,8 @@
 #include "driver/driver.h"
 
 namespace testutil {
+
+std::chrono::milliseconds runDeadline{60000};
 
 TempDir::TempDir() {
   std::string tmpl = std::filesystem::temp_directory_path().string() + "/tesk-test.XXXXXX";
@@ -79,6 +85,65 @@ std::string drain(int fd) {
   return out;
 }
 
+// Kills process pid with SIGKILL at the deadline unless ended() came first.
+struct Watchdog {
+  pid_t pid;
+  std::string what;  // the command line, for the message
+  std::mutex mutex;
+  std::condition_variable stop;
+  bool ended = false;
+  bool fired = false;
+  std::thread thread;
+
+  Watchdog(pid_t child, std::string commandLine) : pid(child), what(std::move(commandLine)) {
+    thread = std::thread([this] {
+      std::unique_lock lock(mutex);
+      if (stop.wait_for(lock, runDeadline, [this] { return ended; })) return;
+      fired = true;
+      kill(pid, SIGKILL);
+    });
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  ~Watchdog() { endWatch(); }
+
+  void endWatch() {
+    {
+      std::lock_guard lock(mutex);
+      ended = true;
+    }
+    stop.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+};
+
+std::string commandLine(const std::vector<std::string>& args) {
+  std::string line = "tesk";
+  for (const std::string& arg : args) line += " " + arg;
+  return line;
+}
+
+// Waits for the end of watched.pid, then reaps it and returns its status
+// (128 + signal when a signal ended it). The watch ends before the child is
+// reaped, so the kill can never reach another process that got its pid.
+int awaitEnd(Watchdog& watched) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(watched.pid), &info, WEXITED | WNOWAIT) != 0 &&
+         errno == EINTR) {
+  }
+  watched.endWatch();
+  int st = 0;
+  while (waitpid(watched.pid, &st, 0) < 0 && errno == EINTR) {
+  }
+  if (watched.fired) {
+    const long long ms = runDeadline.count();
+    const std::string limit =
+        ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    ADD_FAILURE() << watched.what << ": did not end within " << limit << " and was killed";
+  }
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
 }  // namespace
 
 RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
@@ -112,7 +177,14 @@ RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  Watchdog watchdog(pid, commandLine(args));
   std::thread feeder([&] {
+    // A program that ends without reading all of it makes the write fail
+    // with EPIPE rather than raise SIGPIPE in the tests.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     size_t done = 0;
     while (done < stdinText.size()) {
       ssize_t n = ::write(in[1], stdinText.data() + done, stdinText.size() - done);
@@ -128,9 +200,7 @@ RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
   feeder.join();
   close(out[0]);
   close(err[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.status = awaitEnd(watchdog);
   return r;
 }
 
@@ -276,15 +346,14 @@ bool keysTaken(const Running& running) {
 RunResult finishTesk(Running& running) {
   if (running.keys >= 0) close(running.keys);
   running.keys = -1;
+  Watchdog watchdog(running.pid, "a steered run of tesk");
   RunResult r;
   std::thread errReader([&] { r.err = drain(running.err); });
   r.out = drain(running.out);
   errReader.join();
   close(running.out);
   close(running.err);
-  int st = 0;
-  waitpid(running.pid, &st, 0);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.status = awaitEnd(watchdog);
   return r;
 }
 

@@ -2,6 +2,7 @@
 // built binary, fresh program state with a pinned clock, line helpers.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,10 +29,16 @@ struct RunResult {
   std::string err;  // standard error
 };
 
+// How long a run of the binary may take (runTesk from its start,
+// finishTesk from the closing of its keys) before it is taken to hang: it
+// is then killed with SIGKILL and the test fails saying so, long before
+// ctest's own time-out. 60 s.
+extern std::chrono::milliseconds runDeadline;
+
 // Runs the built tesk binary in dir with these arguments; standard input is
 // fed from stdinText (end of input after it), standard output and error are
 // collected. Never a terminal. Each entry of environment "NAME=VALUE" is set
-// for the program, "NAME" alone is unset.
+// for the program, "NAME" alone is unset. Killed at runDeadline.
 RunResult runTesk(const std::vector<std::string>& args, const std::string& dir,
                   const std::string& stdinText = "",
                   const std::vector<std::string>& environment = {});
@@ -90,7 +97,8 @@ Running startTesk(const Launch& launch);
 void sendKeys(Running& running, const std::string& keys);
 // True once every key sent was read and the program waits (sleeps).
 bool keysTaken(const Running& running);
-// Closes standard input, collects the output and waits for the end.
+// Closes standard input, collects the output and waits for the end (killed
+// at runDeadline).
 RunResult finishTesk(Running& running);
 // Polls condition every 10 ms for up to 20 s: false if it never held (a
 // set-up that did not come about, not a measure of time).

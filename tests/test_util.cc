@@ -241,6 +241,12 @@ std::string crlf(const std::vector<std::string>& lines) {
   return s;
 }
 
+std::string configText(const ConfigLines& c) {
+  return crlf({c.sourceExtension, c.mergeExtension, c.remarkStart, c.endBlockPhrase, c.docChar,
+               c.labelTerminator, c.commandPrefix, c.ignoreLabelCase, c.continuationChar,
+               c.warningsFileName, c.maxPhysicalLines, c.preserveComments});
+}
+
 std::string lf(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) {

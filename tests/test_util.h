@@ -63,6 +63,27 @@ void freshState(const std::string& dir = "", const std::string& keys = "");
 
 // Lines joined with CR LF after each.
 std::string crlf(const std::vector<std::string>& lines);
+
+// The twelve lines of a configuration file (TESK.CFG) in file order: the
+// built-in defaults but for the ones a test sets, e.g.
+// configText({.commandPrefix = "*$", .preserveComments = "Y"}) (designated
+// fields in this order).
+struct ConfigLines {
+  std::string sourceExtension = "BAS";
+  std::string mergeExtension = "MRG";
+  std::string remarkStart = "'";
+  std::string endBlockPhrase = "ENDBLOCK";
+  std::string docChar = "*";
+  std::string labelTerminator = ":";
+  std::string commandPrefix = "";  // written out: GCC wants every field given one
+  std::string ignoreLabelCase = "Y";
+  std::string continuationChar = "_";
+  std::string warningsFileName = "WARNING";
+  std::string maxPhysicalLines = "400";
+  std::string preserveComments = "N";
+};
+// The file's bytes: the twelve lines with CR LF after each.
+std::string configText(const ConfigLines& lines = {});
 // Lines joined with LF after each.
 std::string lf(const std::vector<std::string>& lines);
 // Splits at CR LF, LF or CR (the last line end optional).

@@ -61,8 +61,7 @@ TEST_F(ConfigFileTest, PreserveCommentsLine) {
                {"", true},  {"N", false}, {"No", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    dir.write("TESK.CFG", crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "", "Y", "_", "WARNING",
-                                "400", c.line}));
+    dir.write("TESK.CFG", testutil::configText({.preserveComments = c.line}));
     readConfigFile();
     EXPECT_EQ(settings.preserveComments, c.expected);
   }
@@ -70,7 +69,7 @@ TEST_F(ConfigFileTest, PreserveCommentsLine) {
 
 TEST_F(ConfigFileTest, CommandLineWarningsNameWins) {
   dir.write("TESK.CFG",
-            crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "", "Y", "_", "FILE.WRN", "400", "Y"}));
+            testutil::configText({.warningsFileName = "FILE.WRN", .preserveComments = "Y"}));
   settings.warningsFileName = "CMD.WRN";
   readConfigFile();
   EXPECT_EQ(settings.warningsFileName, "CMD.WRN");

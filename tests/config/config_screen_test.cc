@@ -51,8 +51,7 @@ std::string settingsText() {
   return text + "|" + settings.metaPrefix + "|" + settings.commentMarker;
 }
 
-const std::string kDefaultLines =
-    crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "", "Y", "_", "WARNING", "400", "N"});
+const std::string kDefaultLines = testutil::configText();
 
 TEST_F(ConfigScreen, ShowsTheFormAndThePrompt) {
   start("");
@@ -194,8 +193,7 @@ TEST(ConfigScreenThroughAPipe, SavesTheFile) {
     auto r = testutil::runTesk({"/L"}, dir.path, input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(dir.read("TESK.CFG"), crlf({"BAS", "MRG", "REM", "ENDBLOCK", "*", ":", "", "Y", "_",
-                                          "WARNING", "400", "N"}));
+    EXPECT_EQ(dir.read("TESK.CFG"), testutil::configText({.remarkStart = "REM"}));
   }
 }
 

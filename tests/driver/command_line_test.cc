@@ -147,8 +147,7 @@ TEST(Driver, BatchRunWritesTheFunctionHeader) {
                                                  "--[USING FILES SRC.BAS MRG.MRG NEW.BAS]--"}));
   EXPECT_EQ(r.out, "   SOURCE: 1          CHANGES:           NEW: 1            WARNINGS:\n");
   // The fourth word names the warnings file, the fifth the configuration file.
-  dir.write("MY.CFG", testutil::crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "", "Y", "_",
-                                      "FROMCFG.TXT", "400", "N"}));
+  dir.write("MY.CFG", testutil::configText({.warningsFileName = "FROMCFG.TXT"}));
   r = runTesk({"/B/L", "SRC", "MRG", "NEW", "W2.TXT", "MY.CFG"}, dir.path);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(testutil::splitLines(dir.read("W2.TXT"))[0], "--[WARNINGS FOR FUNCTION L]--");

@@ -162,8 +162,7 @@ TEST_F(FaultMatrix, MergeFileOfTheFileCompare) {
 TEST_F(FaultMatrix, ConfigurationFileSavedByTheConfigurationScreen) {
   // Saved as it stands, the file comes out byte for byte the same: a save
   // that completes changes nothing a test could see but its inode.
-  const std::string old =
-      crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "*$", "Y", "_", "WARNING", "400", "Y"});
+  const std::string old = testutil::configText({.commandPrefix = "*$", .preserveComments = "Y"});
   for (const Fault& fault : kFaults) {
     SCOPED_TRACE(fault.id);
     TempDir dir;

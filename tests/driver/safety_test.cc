@@ -49,7 +49,8 @@ constexpr bool kAddressSanitizer = false;
 // The configuration file of the defaults, with line 10 (the warnings file)
 // as given.
 std::string configNamingWarnings(const std::string& warnings) {
-  return crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "*$", "Y", "_", warnings, "400", "Y"});
+  return testutil::configText(
+      {.commandPrefix = "*$", .warningsFileName = warnings, .preserveComments = "Y"});
 }
 
 }  // namespace

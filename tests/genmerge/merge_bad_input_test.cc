@@ -34,7 +34,7 @@ bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::
 
 // The twelve lines of a configuration file with this end phrase.
 std::string configWithPhrase(const std::string& phrase) {
-  return testutil::crlf({"BAS", "MRG", "'", phrase, "*", ":", "", "Y", "_", "WARNING", "400", "N"});
+  return testutil::configText({.endBlockPhrase = phrase});
 }
 
 // One merge file on a source: NEW.BAS (lines joined by blanks) and the

@@ -14,19 +14,10 @@ using Lines = std::vector<std::string>;
 
 // A configuration file of the twelve lines, the built-in defaults but for
 // the ones given.
-struct Config {
-  std::string docChar = "*";
-  std::string maxPhysicalLines = "400";
-  std::string preserveComments = "N";
-  std::string labelTerminator = ":";
-};
+using Config = testutil::ConfigLines;
+using testutil::configText;
 
 using JobResult = testutil::JobRun;
-
-inline std::string configText(const Config& c) {
-  return testutil::crlf({"BAS", "MRG", "'", "ENDBLOCK", c.docChar, c.labelTerminator, "", "Y", "_",
-                         "WARNING", c.maxPhysicalLines, c.preserveComments});
-}
 
 // Runs /B/<job> first second output WARNING CFG.TXT with config.
 inline JobResult runJob(const testutil::TempDir& dir, const std::string& job,

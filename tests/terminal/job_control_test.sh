@@ -22,9 +22,6 @@ expect_modes() {
   done
 }
 
-# The process state letter from /proc (T: stopped).
-state_of() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
-
 wait_state() {
   local pid=$1 want=$2 i
   for ((i = 0; i < 200; i++)); do

@@ -127,6 +127,36 @@ wait_row() {
   return 1
 }
 
+# wait_cursor ROW COLUMN [SECONDS] (1-based): until the cursor stands there.
+wait_cursor() {
+  local want="$(($1 - 1)) $(($2 - 1))" limit=${3:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    [ "$(cursor_at)" == "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for the cursor at row $1 column $2 (at (0-based y x) $(cursor_at))"
+  return 1
+}
+
+# The state letter of process PID from /proc (S: sleeping, T: stopped).
+state_of() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
+
+# wait_reading PID [SECONDS]: until the process sleeps in a read of a pipe
+# or FIFO, i.e. it has taken everything written so far and waits for more.
+# (Where the kernel does not show the wait channel, sleeping is enough.)
+wait_reading() {
+  local pid=$1 limit=${2:-10} i channel
+  for ((i = 0; i < limit * 20; i++)); do
+    if [ "$(state_of "$pid")" == "S" ]; then
+      channel=$(cat "/proc/$pid/wchan" 2>/dev/null)
+      case $channel in "" | 0 | *pipe_read*) return 0 ;; esac
+    fi
+    sleep 0.05
+  done
+  fail "process $pid never waited in a read (state $(state_of "$pid"), in $(cat "/proc/$pid/wchan" 2>/dev/null))"
+  return 1
+}
+
 wait_file() {
   local i
   for ((i = 0; i < 200; i++)); do
@@ -180,10 +210,13 @@ expect_row() {
   fi
 }
 
+# The cursor's place as tmux has it: "Y X", 0-based.
+cursor_at() { tm display-message -p -t tesk '#{cursor_y} #{cursor_x}'; }
+
 # expect_cursor ROW COLUMN (1-based)
 expect_cursor() {
   local at
-  at=$(tm display-message -p -t tesk '#{cursor_y} #{cursor_x}')
+  at=$(cursor_at)
   if [ "$at" == "$(($1 - 1)) $(($2 - 1))" ]; then
     pass "cursor at row $1 column $2"
   else

@@ -17,8 +17,7 @@ expect_row 1 "                 TESK - CONFIGURATION"
 expect_row 12 "           Write WARNINGS to: WARNING"
 # Typing goes on; the prompt row below the terminal is not shown.
 keys e
-sleep 0.3
-expect_cursor 3 30
+wait_cursor 3 30 5 && pass "the cursor at the first field, row 3 column 30"
 
 # Back to 80 x 25: everything is there again.
 tm resize-window -t tesk -x 80 -y 25

@@ -75,7 +75,8 @@ during_job() {
   local writer=$!
   start_tesk /B/L SRC MRG NEW
   wait_file "$next/.fed" || fail "the job never opened its source"
-  sleep 0.3
+  # The job has read the line and waits for the next one.
+  wait_reading "$(tesk_pid)"
   case $how in
     Ctrl-C) key C-c ;;
     *) kill -s "$how" "$(tesk_pid)" ;;

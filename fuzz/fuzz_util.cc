@@ -120,6 +120,11 @@ std::vector<std::string> textLines(const std::string& bytes) {
   return lines;
 }
 
+void removeScratch() {
+  std::error_code ec;
+  if (chdir("/") == 0) std::filesystem::remove_all(scratch(), ec);
+}
+
 void broken(const char* what) {
   std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+// Each target's entry point: libFuzzer calls it, and so does the replay of
+// fuzz/regressions in the ordinary test build (fuzz/replay_main.cc).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 namespace fuzz {
 
 // Splits data at every "|||" into at most max parts.
@@ -27,5 +31,8 @@ std::string readFile(const std::string& name);
 std::vector<std::string> textLines(const std::string& bytes);
 // Stops the fuzzer with a message when an invariant does not hold.
 [[noreturn]] void broken(const char* what);
+// Removes the scratch directory (the replay's last act; the fuzzer leaves
+// it, as it never returns).
+void removeScratch();
 
 }  // namespace fuzz

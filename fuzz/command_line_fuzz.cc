@@ -4,7 +4,10 @@
 // the arguments as they stand (the DOS form, or the Unix form when the
 // first begins with "-"). The run must end with one of the program's
 // statuses; a run that ends with trouble changes no input; no temporary
-// file is left.
+// file is left (unless the arguments name a file like one).
+#include <algorithm>
+#include <cctype>
+
 #include "fuzz_util.h"
 
 namespace {
@@ -25,6 +28,15 @@ std::vector<std::string> argumentLines(const std::string& text) {
   return args;
 }
 
+// Whether an argument holds ".tesk-" in any case: a file the run was told
+// to write may then look like a temporary one.
+bool namesLikeTemporary(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](std::string arg) {
+    for (char& c : arg) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return arg.find(".tesk-") != std::string::npos;
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int status = fuzz::runTesk(args, {{"SRC.BAS", kSource}, {"MRG.MRG", kMerge}});
   if (status != 0 && status != 1 && status != 2) fuzz::broken("unexpected exit status");
-  if (fuzz::temporaryFilesLeft()) fuzz::broken("a temporary file was left");
+  if (!namesLikeTemporary(args) && fuzz::temporaryFilesLeft())
+    fuzz::broken("a temporary file was left");
   if (unixForm && status == 2 &&
       (fuzz::readFile("SRC.BAS") != kSource || fuzz::readFile("MRG.MRG") != kMerge))
     fuzz::broken("a run that ended with trouble changed an input");

@@ -85,7 +85,8 @@ std::string drain(int fd) {
   return out;
 }
 
-// Kills process pid with SIGKILL at the deadline unless ended() came first.
+// Kills process pid with SIGKILL at runDeadline unless endWatch() came
+// first.
 struct Watchdog {
   pid_t pid;
   std::string what;  // the command line, for the message

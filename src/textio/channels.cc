@@ -68,13 +68,23 @@ struct Channel {
   bool discard = false;             // output to /dev/null for a dry run: never clashes
   bool standardStream = false;      // standard input or output: never closed here
   std::string backupPath;           // a replaced output keeps its old target here
+  bool backupExists = false;        // and then the identity of the file there
+  dev_t backupDevice = 0;
+  ino_t backupInode = 0;
+  bool backupRead = false;  // an input (an include) asked for the backup's file
 };
 
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
-  int openErrno = 0;     // errno of the last failed opening; 0 when none applied
-  int openConflict = 0;  // the channel that holds the file of the last error 55
+  int openErrno = 0;             // errno of the last failed opening; 0 when none applied
+  int openConflict = 0;          // the channel that holds the file of the last error 55
+  bool failureOnBackup = false;  // the last failed opening was the backup name's
+  // The file the run read its settings from (closed since): no output may
+  // replace it.
+  bool runInputKept = false;
+  dev_t runInputDevice = 0;
+  ino_t runInputInode = 0;
 };
 
 Channels channels;
@@ -240,6 +250,16 @@ void dropChannel(Channel& c) {
   endProgram(1);
 }
 
+// An input of the run asked for the file the backup would replace: the
+// output is given up, and the run ends with status 1.
+[[noreturn]] void failBackupRead(Channel& c) {
+  const std::string name = c.backupPath;
+  dropChannel(c);
+  reportFileFault("Error " + std::to_string(kErrFileAlreadyOpen) + " writing file " + name,
+                  " (an input of this run)", true);
+  endProgram(1);
+}
+
 void writeBytes(Channel& c, const char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -361,14 +381,20 @@ bool sameFile(dev_t device, ino_t inode, const struct stat& st) {
   return device == st.st_dev && inode == st.st_ino;
 }
 
-// Whether st is the file an output writes, or the file it is to replace.
-// A dry run's discarded output, and standard output when it is not a
-// regular file (a terminal, a pipe), are never the same file as another.
+// Whether st is the file an output writes, the file it is to replace, or
+// its backup. A dry run's discarded output, and standard output when it is
+// a terminal, are never the same file as another; as a pipe it is the
+// same as an input reading that pipe (the job would read what it writes).
 bool isOutputFile(const Channel& c, const struct stat& st) {
   if (c.fd < 0 || !c.output || c.discard) return false;
-  if (c.standardStream && !S_ISREG(st.st_mode)) return false;
+  if (c.standardStream && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return false;
   return sameFile(c.device, c.inode, st) ||
-         (c.targetExists && sameFile(c.targetDevice, c.targetInode, st));
+         (c.targetExists && sameFile(c.targetDevice, c.targetInode, st)) ||
+         (c.backupExists && sameFile(c.backupDevice, c.backupInode, st));
+}
+
+bool isRunInput(const struct stat& st) {
+  return channels.runInputKept && sameFile(channels.runInputDevice, channels.runInputInode, st);
 }
 
 // Whether the switch lets the output on channel out share the file of the
@@ -463,6 +489,7 @@ void completeOutput(Channel& c) {
   c.fd = -1;
   if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
   if (c.replaces) {
+    if (c.backupRead) failBackupRead(c);
     if (!c.backupPath.empty() && c.targetExists) {
       if (int error = keepOldTarget(c.targetPath, c.backupPath); error != 0) failWrite(c, error);
     }
@@ -495,15 +522,25 @@ bool namesStandardStream(int n, const std::string& name) {
   return channels.namesAsGiven && n != kIncludeChannel && name == "-";
 }
 
+// Whether a standard stream on another channel may be the file st: a
+// regular file, or a pipe that standard input reads (an output written
+// into it would feed the job its own lines, or fill the pipe and wait for
+// ever). A terminal never clashes, nor standard output's pipe with another
+// output (-w /dev/stderr beside 2>&1).
+bool standardStreamComparable(const Channel& other, const struct stat& st) {
+  return S_ISREG(st.st_mode) || (S_ISFIFO(st.st_mode) && !other.output);
+}
+
 // The channel that makes opening the file of st for output on channel n an
-// error 55, or 0: an input that the switch does not let it replace, or
-// another output. A dry run's discarded output and standard streams that
-// are not regular files (a terminal, a pipe) never clash.
+// error 55, or 0: an input that the switch does not let it replace, another
+// output, or kRunInputHolder for the configuration file the run read. A dry
+// run's discarded output and a terminal never clash.
 int conflictingChannel(int n, const struct stat& st) {
+  if (isRunInput(st)) return kRunInputHolder;
   for (int k = 1; k <= kChannelCount; ++k) {
     const Channel& other = channels.channel[k];
     if (other.fd < 0 || other.discard) continue;
-    if (other.standardStream && !S_ISREG(st.st_mode)) continue;
+    if (other.standardStream && !standardStreamComparable(other, st)) continue;
     // Only a regular file can be replaced by its new version.
     if (sameFile(other.device, other.inode, st) && !(mayShare(n, k) && S_ISREG(st.st_mode)))
       return k;
@@ -513,11 +550,53 @@ int conflictingChannel(int n, const struct stat& st) {
 }
 
 // The output channel that writes the file of st, which input channel n may
-// therefore not read (a job never reads what it is writing), or 0.
+// therefore not read (a job never reads what it is writing), or 0. A file
+// that an output's backup would replace is an input of the run once asked
+// for: that backup is then never made (the run fails at the completion).
 int outputHolding(int n, const struct stat& st) {
   for (int k = 1; k <= kChannelCount; ++k) {
-    if (isOutputFile(channels.channel[k], st) && !mayShare(k, n)) return k;
+    Channel& c = channels.channel[k];
+    if (!isOutputFile(c, st) || mayShare(k, n)) continue;
+    if (c.backupExists && sameFile(c.backupDevice, c.backupInode, st)) c.backupRead = true;
+    return k;
   }
+  return 0;
+}
+
+// The input channel that reads the file of st, or 0.
+int inputHolding(const struct stat& st) {
+  for (int k = 1; k <= kChannelCount; ++k) {
+    const Channel& other = channels.channel[k];
+    if (other.fd >= 0 && !other.output && sameFile(other.device, other.inode, st)) return k;
+  }
+  return 0;
+}
+
+// The backup name of a replaced output (channel 3), checked as an output
+// of its own: it may not name an input, the warnings log, the
+// configuration file or the file it keeps. rename() replaces a link there
+// itself, so the name's own file is compared. 0, or the DOS error number.
+int takeBackupName(Channel& c, const std::string& backup) {
+  c.backupPath = backup;
+  struct stat st;
+  if (::lstat(backup.c_str(), &st) != 0 && errno == ENOENT) return 0;
+  channels.failureOnBackup = true;
+  if (::lstat(backup.c_str(), &st) != 0) return openFailure(errno);
+  if (S_ISDIR(st.st_mode)) return openFailure(EISDIR);
+  int holder = isRunInput(st) ? kRunInputHolder : 0;
+  for (int k = 1; k <= kChannelCount && holder == 0; ++k) {
+    const Channel& other = channels.channel[k];
+    if (other.fd < 0 || other.discard) continue;
+    if (sameFile(other.device, other.inode, st) || isOutputFile(other, st)) holder = k;
+  }
+  if (holder != 0) {
+    channels.openConflict = holder;
+    return kErrFileAlreadyOpen;
+  }
+  channels.failureOnBackup = false;
+  c.backupExists = true;
+  c.backupDevice = st.st_dev;
+  c.backupInode = st.st_ino;
   return 0;
 }
 
@@ -529,8 +608,11 @@ int attachStandardStream(Channel& c, int n, bool output) {
   if (terminal.closedAtStart[fd]) return openFailure(EBADF);
   struct stat st;
   if (fstat(fd, &st) != 0) return openFailure(errno);
-  if (S_ISREG(st.st_mode)) {
-    if (int holder = output ? conflictingChannel(n, st) : outputHolding(n, st); holder != 0) {
+  if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) {
+    const int holder = !output               ? outputHolding(n, st)
+                       : S_ISREG(st.st_mode) ? conflictingChannel(n, st)
+                                             : inputHolding(st);
+    if (holder != 0) {
       channels.openConflict = holder;
       return kErrFileAlreadyOpen;
     }
@@ -588,6 +670,7 @@ int openInput(int n, const std::string& name) {
   if (!c) return 52;
   closeOne(*c);
   channels.openErrno = 0;
+  channels.failureOnBackup = false;
   if (namesStandardStream(n, name)) return attachStandardStream(*c, n, false);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
   std::string path = pathFor(n, name);
@@ -613,6 +696,7 @@ int openOutput(int n, const std::string& name) {
   if (!c) return 52;
   closeOne(*c);
   channels.openErrno = 0;
+  channels.failureOnBackup = false;
   if (namesStandardStream(n, name)) return attachStandardStream(*c, n, true);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
   std::string path = pathFor(n, name);
@@ -631,8 +715,11 @@ int openOutput(int n, const std::string& name) {
   }
   if (n == kWarningsChannel) return openLog(*c, name, path);
   if (exists && !S_ISREG(st.st_mode)) return openInPlace(*c, name, path);
-  const int error = openReplaced(*c, name, path);
-  if (error == 0 && n == kOutputChannel) c->backupPath = channelSwitches.outputBackupName;
+  int error = openReplaced(*c, name, path);
+  if (error == 0 && n == kOutputChannel && !channelSwitches.outputBackupName.empty()) {
+    error = takeBackupName(*c, pathFor(n, channelSwitches.outputBackupName));
+    if (error != 0) dropChannel(*c);
+  }
   return error;
 }
 
@@ -879,6 +966,26 @@ int openConflictChannel() {
   return channels.openConflict;
 }
 
+bool openFailureOnBackup() {
+  return channels.failureOnBackup;
+}
+
+void keepRunInput(const std::string& name) {
+  struct stat st;
+  if (name.empty() || hasNul(name) || namesStandardStream(kSourceChannel, name) ||
+      ::stat(pathFor(kSourceChannel, name).c_str(), &st) != 0) {
+    channels.runInputKept = false;
+    return;
+  }
+  channels.runInputKept = true;
+  channels.runInputDevice = st.st_dev;
+  channels.runInputInode = st.st_ino;
+}
+
+void forgetRunInput() {
+  channels.runInputKept = false;
+}
+
 void flushChannel(int n) {
   Channel* c = channelAt(n);
   if (c && c->fd >= 0 && c->output) writeOut(*c);
@@ -990,4 +1097,6 @@ void resetChannels() {
   channels.namesAsGiven = false;
   channels.openErrno = 0;
   channels.openConflict = 0;
+  channels.failureOnBackup = false;
+  channels.runInputKept = false;
 }

@@ -86,7 +86,8 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
 // What an error 55 means in the Unix form, by where the file is open.
 std::string alreadyOpenText(int holder) {
   if (holder == kWarningsChannel) return "Is the warnings file of this run";
-  if (holder == kSourceChannel && !run.compareMode)
+  if (holder == kRunInputHolder) return "Is the configuration file of this run";
+  if (holder == kSourceChannel && !run.compareMode && !openFailureOnBackup())
     return "Is an input of this job (only -i may replace " +
            fileSelection.unixOpening.sourceOperand + ")";
   return "Is an input of this job";
@@ -167,9 +168,11 @@ void openJobFiles() {
 }
 
 void reportUnixOpenError(int error, const std::string& name) {
+  const bool backup = openFailureOnBackup();
   std::string text =
       error == kErrFileAlreadyOpen ? alreadyOpenText(openConflictChannel()) : openErrorText(error);
-  writeErrorLine(name + ": " + text + " (" + std::to_string(error) + ")");
+  writeErrorLine((backup ? channelSwitches.outputBackupName : name) + ": " + text + " (" +
+                 std::to_string(error) + ")");
 }
 
 void selectFiles() {

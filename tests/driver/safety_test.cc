@@ -257,3 +257,21 @@ TEST(Safety, ConfigurationScreenNamingAnotherFileAsTheWarningsLeavesItWhole) {
   EXPECT_EQ(dir.read("SRC.BAS"), source);
   EXPECT_TRUE(dir.exists("WARNING"));
 }
+
+// The configuration file the run read was replaced by NEW, and the next
+// run took BASIC lines as its settings.
+TEST(Safety, NewFileNamingTheConfigurationFileIsRefused) {
+  TempDir dir;
+  const std::string config = configNamingWarnings("WARNING");
+  dir.write("TESK.CFG", config);
+  dir.write("S.BAS", crlf({"10 A"}));
+  dir.write("C.MRG", crlf({"15 X"}));
+  for (const char* name : {"TESK.CFG", ".\\TESK.CFG"}) {
+    SCOPED_TRACE(name);
+    auto r = runTesk({"/B/L", "S", "C", name}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error 55 opening file " + std::string(name)), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("TESK.CFG"), config);
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+}

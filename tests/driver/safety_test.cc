@@ -275,3 +275,55 @@ TEST(Safety, NewFileNamingTheConfigurationFileIsRefused) {
     EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
   }
 }
+
+// A logical line longer than the line arrays (400 physical lines here) was
+// gathered again past the overflow and compared as a new logical line: the
+// merge file held its rest under no number (which job L takes for line 0),
+// or deleted its number, and OLD plus that merge file came back cut short
+// or grown, with status 0. Now nothing is written for that line; its
+// warning stays, and the other lines' changes are whole.
+TEST(Safety, LogicalLineOverTheLineArraysIsLeftOutOfTheMergeFile) {
+  auto logicalLine = [](int physical, const std::string& changed) {
+    std::vector<std::string> lines{"10 A"};
+    for (int i = 1; i < physical; ++i) lines.push_back("  X" + std::to_string(i));
+    if (!changed.empty()) lines[lines.size() - 99] = changed;
+    return lines;
+  };
+  auto withEnd = [](std::vector<std::string> lines, const std::string& end) {
+    lines.push_back(end);
+    return crlf(lines);
+  };
+  struct Case {
+    const char* id;
+    std::vector<std::string> oldLine, newLine;
+    const char* overflowing;
+  } cases[] = {
+      {"both sides, one line changed", logicalLine(1000, ""), logicalLine(1000, "  CHANGED"),
+       "OLD.BAS"},
+      {"OLD's side", logicalLine(1000, ""), logicalLine(3, ""), "OLD.BAS"},
+      {"NEW's side", logicalLine(3, ""), logicalLine(1000, ""), "NEW.BAS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    const std::string old = withEnd(c.oldLine, "20 END");
+    dir.write("OLD.BAS", old);
+    dir.write("NEW.BAS", withEnd(c.newLine, "20 STOP"));
+    auto compare = testutil::runJob(dir, {"/B/F", "OLD", "NEW", "CH"}, "CH.MRG");
+    EXPECT_EQ(compare.run.status, 0) << compare.run.err;
+    EXPECT_EQ(compare.warnings,
+              (std::vector<std::string>{"Logical line exceeds maximum physical lines.  Reconfigure",
+                                        "[File " + std::string(c.overflowing) + "]"}));
+    const std::vector<std::string>& merge = compare.outputLines;
+    ASSERT_GE(merge.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(merge.end() - 2, merge.end()),
+              (std::vector<std::string>{"* REPLACING old line(s) by new", "20 STOP"}));
+    auto apply = testutil::runJob(dir, {"/B/L", "OLD", "CH", "OUT"}, "OUT.BAS");
+    EXPECT_EQ(apply.run.status, 0) << apply.run.err;
+    EXPECT_EQ(apply.output, withEnd(c.oldLine, "20 STOP"));
+    // The Unix form walks the same way: differences, and the same merge file.
+    auto r = runTesk({"--compare", "OLD.BAS", "NEW.BAS"}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(testutil::splitLines(r.out).back(), "20 STOP");
+  }
+}

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -229,10 +230,13 @@ int channelNumber(const Channel& c) {
 void dropChannel(Channel& c) {
   if (c.buf) {
     // Views into its lines are copied or written first; a write that fails
-    // now is no news, as the run is being given up.
+    // now, or a copy that finds no memory, is no news, as the run is being
+    // given up.
     try {
       beforeInputMoves();
     } catch (const ProgramEnd&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
   }
   if (c.fd >= 0 && !c.standardStream) ::close(c.fd);

@@ -327,3 +327,39 @@ TEST(Safety, LogicalLineOverTheLineArraysIsLeftOutOfTheMergeFile) {
     EXPECT_EQ(testutil::splitLines(r.out).back(), "20 STOP");
   }
 }
+
+// A line that memory could not hold ended the Unix form in terminate
+// (status 134), and the DOS form's clean-up after its Error 7 threw again
+// and ended the same way. Now both end with Error 7 and the status of a
+// failed run; the old output stays and no temporary file is left.
+TEST(Safety, OutOfMemoryIsErrorSevenInBothForms) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "an AddressSanitizer build cannot run under a memory limit";
+  TempDir dir;
+  dir.write("BIG.BAS", "10 " + std::string(60'000'000, 'X') + "\r\n20 B\r\n");
+  dir.write("S.BAS", crlf({"10 A"}));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--apply", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--merge3", "S.BAS", "BIG.BAS", "S.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--merge3", "BIG.BAS", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--compare", "BIG.BAS", "S.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--compare", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
+      {{"/B/L", "S", "BIG.BAS", "OUT"}, 1},
+      {{"/B/F", "BIG", "S", "OUT.BAS"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    dir.write("OUT.BAS", crlf({"10 OLD"}));
+    Launch launch = launchIn(dir, c.args);
+    launch.memoryLimit = 125'000LL * 1024;
+    RunResult r = runLaunch(launch);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find("Error 7"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("OUT.BAS"), crlf({"10 OLD"}));
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+}

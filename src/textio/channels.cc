@@ -494,10 +494,9 @@ void completeOutput(Channel& c) {
   if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
   if (c.replaces) {
     if (c.backupRead) failBackupRead(c);
-    if (!c.backupPath.empty() && c.targetExists) {
-      if (int error = keepOldTarget(c.targetPath, c.backupPath); error != 0) failWrite(c, error);
-    }
-    if (int error = replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath); error != 0)
+    const std::string& backup = c.targetExists ? c.backupPath : std::string();
+    if (int error = replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath, backup);
+        error != 0)
       failWrite(c, error);
     c.replaces = false;
   }

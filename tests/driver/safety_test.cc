@@ -2,10 +2,12 @@
 // runs, each once a loss of data or a failure reported as success. Each test
 // says what used to happen.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,21 @@ constexpr bool kAddressSanitizer = false;
 // as given.
 std::string configNamingWarnings(const std::string& warnings) {
   return crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "*$", "Y", "_", warnings, "400", "Y"});
+}
+
+// The standard output of a shell command and whether it exited 0.
+bool shell(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  return pclose(pipe) == 0;
+}
+
+bool shell(const std::string& command) {
+  std::string ignored;
+  return shell(command, ignored);
 }
 
 }  // namespace
@@ -362,4 +379,121 @@ TEST(Safety, OutOfMemoryIsErrorSevenInBothForms) {
     EXPECT_EQ(dir.read("OUT.BAS"), crlf({"10 OLD"}));
     EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
   }
+}
+
+// In a sticky directory (as /tmp) only a file's owner may rename or remove
+// it. The backup's hard link to another user's SOURCE could be made but
+// neither renamed nor removed: a run as that other user left it there.
+// Now such a backup is a copy the runner owns; whatever is refused, the
+// run fails with nothing left behind and every old file as it was.
+TEST(Safety, StickyDirectoryKeepsNoTemporaryOrLink) {
+  if (geteuid() != 0) GTEST_SKIP() << "the tests cannot change user (not run as root)";
+  const struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user 'nobody' to run as";
+  const std::string source = crlf({"10 A", "20 B"});
+  const std::string rootBackup = "root's backup\r\n";
+  struct Case {
+    const char* id;
+    bool sourceMine;  // SOURCE owned by nobody (else by root, writable by all)
+    bool rootBackupThere;
+    int status;
+  } cases[] = {
+      {"another's SOURCE", false, false, 2},
+      {"another's backup", true, true, 2},
+      {"all mine", true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    dir.write("shared/prog.bas", source);
+    dir.write("shared/ch.mrg", crlf({"15 X"}));
+    ASSERT_EQ(chmod(dir.file("shared/prog.bas").c_str(), 0666), 0);
+    if (c.sourceMine) {
+      ASSERT_EQ(chown(dir.file("shared/prog.bas").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    if (c.rootBackupThere) dir.write("shared/prog.bas.bak", rootBackup);
+    Launch launch = launchIn(dir, {"--apply", "-i.bak", "prog.bas", "ch.mrg"});
+    launch.dir = shared;
+    launch.userId = static_cast<int>(nobody->pw_uid);
+    launch.groupId = static_cast<int>(nobody->pw_gid);
+    RunResult r = runLaunch(launch);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(testutil::temporaryFiles(shared), 0);
+    if (c.status == 0) {
+      EXPECT_EQ(dir.read("shared/prog.bas"), crlf({"10 A", "15 X", "20 B"}));
+      EXPECT_EQ(dir.read("shared/prog.bas.bak"), source);
+      continue;
+    }
+    EXPECT_EQ(dir.read("shared/prog.bas"), source);
+    if (c.rootBackupThere) {
+      EXPECT_EQ(dir.read("shared/prog.bas.bak"), rootBackup);
+    } else {
+      EXPECT_FALSE(dir.exists("shared/prog.bas.bak"));
+    }
+  }
+}
+
+// A replaced file was given the mode of the old one only: fchmod made the
+// ACL's mask the group's bits (a group that could only read could write
+// the new file), named entries (u:nobody:rw) went, and so did every user.*
+// attribute. Now the new file has the old one's ACL and attributes, and one
+// that the directory's default ACL would give it is not added.
+TEST(Safety, ReplacedFileKeepsItsAclAndAttributes) {
+  if (!shell("command -v setfacl && command -v getfacl && command -v setfattr && "
+             "command -v getfattr"))
+    GTEST_SKIP() << "setfacl, getfacl, setfattr or getfattr is not installed (acl, attr)";
+  TempDir dir;
+  const std::string quoted = "cd '" + dir.path + "' && ";
+  dir.write("other.bas", crlf({"10 A"}));
+  dir.write("ch.mrg", crlf({"15 X"}));
+  auto prepare = [&](const std::string& name) {
+    dir.write(name, crlf({"10 A"}));
+    chmod(dir.file(name).c_str(), 0640);
+    return shell(quoted + "setfacl -m u:nobody:rw,g::r " + name) &&
+           shell(quoted + "setfattr -n user.origin -v tesk-test " + name);
+  };
+  if (!prepare("prog.bas"))
+    GTEST_SKIP() << "the file system here takes no ACL or no user attribute";
+  std::string acl, attributes;
+  ASSERT_TRUE(shell(quoted + "getfacl -c prog.bas", acl));
+  ASSERT_TRUE(shell(quoted + "getfattr --only-values -n user.origin prog.bas", attributes));
+  ASSERT_EQ(attributes, "tesk-test");
+  ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+  const std::vector<std::string> replacing[] = {
+      {"--apply", "-i", "prog.bas", "ch.mrg"},
+      {"--apply", "other.bas", "ch.mrg", "-o", "prog.bas"},
+      {"--apply", "-i.bak", "prog.bas", "ch.mrg"},
+  };
+  for (const auto& args : replacing) {
+    SCOPED_TRACE(args[1]);
+    ASSERT_TRUE(prepare("prog.bas"));
+    auto r = runTesk(args, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("prog.bas"), crlf({"10 A", "15 X"}));
+    for (const char* name : {"prog.bas", "prog.bas.bak"}) {
+      if (!dir.exists(name)) continue;
+      std::string now;
+      EXPECT_TRUE(shell(quoted + "getfacl -c " + name, now));
+      EXPECT_EQ(now, acl) << name;
+      EXPECT_TRUE(shell(quoted + "getfattr --only-values -n user.origin " + name, now));
+      EXPECT_EQ(now, attributes) << name;
+    }
+  }
+  // A directory's default ACL gives new files an entry; the file replaced
+  // had none, and the new one has none either.
+  mkdir(dir.file("sub").c_str(), 0755);
+  ASSERT_TRUE(shell(quoted + "setfacl -d -m u:nobody:rwx sub"));
+  dir.write("sub/x.bas", crlf({"10 A"}));
+  ASSERT_TRUE(shell(quoted + "setfacl -b sub/x.bas"));
+  ASSERT_TRUE(shell(quoted + "getfacl -c sub/x.bas", acl));
+  auto r = runTesk({"--apply", "-i", "sub/x.bas", "ch.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string now;
+  EXPECT_TRUE(shell(quoted + "getfacl -c sub/x.bas", now));
+  EXPECT_EQ(now, acl);
+  EXPECT_EQ(now.find("nobody"), std::string::npos) << now;
 }

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "console/prompts.h"
-#include "console/terminal.h"
+#include "console/standard_output.h"
 #include "console/write_all.h"
 
 int dosErrorFromErrno(int error) {

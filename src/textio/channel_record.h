@@ -11,8 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "textio/channel_input.h"
-#include "textio/channel_output.h"
+#include "textio/channel_numbers.h"
+#include "textio/input_window.h"
+#include "textio/line_end.h"
 
 inline constexpr char kCtrlZ = 26;
 // A block start from which every position lies 64 or more bytes on.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "console/program_end.h"
-#include "console/terminal.h"
+#include "console/standard_output.h"
 #include "console/write_all.h"
 #include "textio/channel_errors.h"
 #include "textio/channel_record.h"

@@ -1,6 +1,6 @@
 // The file form of a job, the opening of its three files with the
 // replacement-name recovery, the status labels and the USING FILES line.
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The file form of a job, opening its files with the replacement-name
 // recovery, the status labels and the USING FILES line: on the in-memory
 // screen, and through batch runs of the built binary.
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/screen.h"
 #include "test_util.h"
 #include "textio/channels.h"

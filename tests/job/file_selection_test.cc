@@ -320,6 +320,27 @@ TEST(FileSelection, NextJobCanOpenAfterAQuit) {
   closeAllChannels();
 }
 
+// A job that stopped inside an include file would leave it open on channel
+// 5; the next job's opening closes it first, so the file is no input of
+// that job and its output may name it.
+TEST(FileSelection, AnIncludeFileLeftOpenIsClosedBeforeTheNextJobOpens) {
+  TempDir dir;
+  dir.write("SRC.BAS", crlf({"10 A"}));
+  dir.write("MRG.MRG", crlf({"10 B"}));
+  dir.write("INC.MRG", crlf({"20 C"}));
+  startRun(dir, "", true, false);
+  ASSERT_EQ(openInput(kIncludeChannel, "INC.MRG"), 0);
+  run.sourceFileName = "SRC";
+  run.changesFileName = "MRG";
+  run.outputFileName = "INC.MRG";
+  selectFiles();
+  EXPECT_FALSE(fileSelection.openFailed);
+  EXPECT_EQ(fileSelection.fileMenuChoice, "R");
+  EXPECT_FALSE(channelOpen(kIncludeChannel));
+  EXPECT_TRUE(channelOpen(kOutputChannel));
+  closeAllChannels();
+}
+
 // --- batch runs of the built binary ---
 
 TEST(FileSelectionBinary, MissingSourceAndEndOfInputExitsOne) {

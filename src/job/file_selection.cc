@@ -1,6 +1,6 @@
 // The file form of a job, the opening of its three files with the
 // replacement-name recovery, the status labels and the USING FILES line.
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 #include <string>
 
@@ -87,7 +87,11 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
 std::string alreadyOpenText(int holder) {
   if (holder == kWarningsChannel) return "Is the warnings file of this run";
   if (holder == kRunInputHolder) return "Is the configuration file of this run";
-  if (holder == kSourceChannel && !run.compareMode && !openFailureOnBackup())
+  // The backup name of -i naming SOURCE itself (a hard link).
+  if (holder == kSourceChannel && openFailureOnBackup()) return "Is an input of this job";
+  if (holder == kSourceChannel && !run.compareMode && channelSwitches.outputMayReplaceSource)
+    return "Is an input of this job (-i replaces only a regular file)";
+  if (holder == kSourceChannel && !run.compareMode)
     return "Is an input of this job (only -i may replace " +
            fileSelection.unixOpening.sourceOperand + ")";
   return "Is an input of this job";

@@ -420,6 +420,10 @@ TEST(Safety, StickyDirectoryKeepsNoTemporaryOrLink) {
     launch.dir = shared;
     launch.userId = static_cast<int>(nobody->pw_uid);
     launch.groupId = static_cast<int>(nobody->pw_gid);
+    Launch reach = launch;
+    reach.args = {"--version"};
+    if (runLaunch(reach).status != 0)
+      GTEST_SKIP() << "user nobody cannot run the built binary here (a directory closed to others)";
     RunResult r = runLaunch(launch);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(testutil::temporaryFiles(shared), 0);

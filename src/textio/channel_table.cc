@@ -161,9 +161,13 @@ void completeOutput(Channel& c) {
   if (c.replaces) {
     if (c.backupRead) failBackupRead(c);
     const std::string& backup = c.targetExists ? c.backupPath : std::string();
-    if (int error = replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath, backup);
-        error != 0)
+    bool backupFailed = false;
+    if (int error =
+            replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath, backup, backupFailed);
+        error != 0) {
+      if (backupFailed) c.name = c.backupPath;  // the message names the file that refused
       failWrite(c, error);
+    }
     c.replaces = false;
   }
   c = Channel{};

@@ -236,11 +236,15 @@ int openTemporary(int slot, const std::string& target, const struct stat* old, s
 }
 
 int replaceByTemporary(int slot, const std::string& temp, const std::string& target,
-                       const std::string& backup) {
+                       const std::string& backup, bool& backupFailed) {
   SignalsHeld held;
+  backupFailed = false;
   std::string kept;
   if (!backup.empty()) {
-    if (int error = keepAside(target, backup, kept); error != 0) return error;
+    if (int error = keepAside(target, backup, kept); error != 0) {
+      backupFailed = true;
+      return error;
+    }
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
@@ -254,6 +258,7 @@ int replaceByTemporary(int slot, const std::string& temp, const std::string& tar
     // where it is, as its only copy.
     const int error = errno;
     ::rename(kept.c_str(), target.c_str());
+    backupFailed = true;
     return error;
   }
   return 0;

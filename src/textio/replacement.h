@@ -27,9 +27,13 @@ int openTemporary(int slot, const std::string& target, const struct stat* old, s
 // could not be removed again under a sticky directory's rule), renamed
 // over backup only after target was replaced. Any failure leaves both as
 // they were: the old target is put back when the backup cannot be
-// replaced.
+// replaced. backupFailed tells whether the error was the backup's.
 int replaceByTemporary(int slot, const std::string& temp, const std::string& target,
-                       const std::string& backup = {});
+                       const std::string& backup, bool& backupFailed);
+inline int replaceByTemporary(int slot, const std::string& temp, const std::string& target) {
+  bool backupFailed = false;
+  return replaceByTemporary(slot, temp, target, {}, backupFailed);
+}
 // Removes temp and clears slot; the target stays as it was.
 void removeTemporary(int slot, const std::string& temp);
 // Removes every temporary output file (one slot per channel, 1 to

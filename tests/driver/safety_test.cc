@@ -426,6 +426,11 @@ TEST(Safety, StickyDirectoryKeepsNoTemporaryOrLink) {
       GTEST_SKIP() << "user nobody cannot run the built binary here (a directory closed to others)";
     RunResult r = runLaunch(launch);
     EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(r.err, std::string("tesk: Error 70 writing file ") +
+                           (c.rootBackupThere ? "prog.bas.bak" : "prog.bas") +
+                           " (Operation not permitted)\n");
+    }
     EXPECT_EQ(testutil::temporaryFiles(shared), 0);
     if (c.status == 0) {
       EXPECT_EQ(dir.read("shared/prog.bas"), crlf({"10 A", "15 X", "20 B"}));

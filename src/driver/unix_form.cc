@@ -101,10 +101,7 @@ int finishedJob(const UnixRequest& request) {
     writeErrorLine("Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines");
   }
   if (request.verbose) {
-    writeErrorLine("SOURCE: " + std::to_string(readers.sourceLinesRead) +
-                   " CHANGES: " + std::to_string(readers.mergeLinesRead) +
-                   " NEW: " + std::to_string(writer.newLineCount) +
-                   " WARNINGS: " + std::to_string(writer.warningCount));
+    writeErrorLine(counterLine(*request.job));
   }
   if (request.job->exitStatus) return request.job->exitStatus();
   if (run.compareMode) return fileCompare.differences > 0 ? kDifferent : kClean;

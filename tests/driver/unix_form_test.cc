@@ -396,15 +396,42 @@ TEST(UnixForm, VerboseCountersAndTheWarningsFile) {
   dir.write("ch.mrg", "* a note\n" + kChanges + "25\n");
   auto r = runTesk({"--apply", "-v", "prog.bas", "ch.mrg", "-w", "warn.log"}, dir.path);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tesk: SOURCE: 3 CHANGES: 4 NEW: 4 WARNINGS: 1\n");
+  EXPECT_EQ(r.err, "tesk: SOURCE: 3 MERGE: 4 NEW: 4 WARNINGS: 1\n");
   EXPECT_EQ(dir.read("warn.log"),
             testutil::crlf({"--[WARNINGS FOR FUNCTION L]--", "--[USING FILES prog.bas ch.mrg -]--",
                             "Line number to be deleted not found.", "30 END"}));
   // No warning, no log file asked for: nothing on standard error but -v.
   r = runTesk({"--compare", "--verbose", "prog.bas", "prog.bas"}, dir.path);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "tesk: SOURCE: 3 CHANGES: 3 NEW: 4 WARNINGS: 0\n");
+  EXPECT_EQ(r.err, "tesk: OLD: 3 NEW: 3 MERGE-FILE: 4 WARNINGS: 0\n");
   EXPECT_FALSE(dir.exists("WARNING"));
+}
+
+// -v names each count by what it counts in that job: the inputs by their
+// operand names, then the lines written.
+TEST(UnixForm, VerboseCountersAreNamedForEachJob) {
+  TempDir dir;
+  dir.write("old.bas", kOld);
+  dir.write("new.bas", kNew);
+  dir.write("base.bas", "10 A\n20 B\n");
+  dir.write("ours.bas", "10 A\n15 O\n20 B\n");
+  dir.write("theirs.bas", "10 A\n20 B\n25 T\n30 U\n");
+  dir.write("tidy.mrg", "BLOCK 1 THRU 1\nDELETE\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* counters;
+  } cases[] = {
+      {{"--compare", "old.bas", "new.bas"}, "OLD: 3 NEW: 4 MERGE-FILE: 8 WARNINGS: 0"},
+      {{"--edit", "old.bas", "tidy.mrg"}, "SOURCE: 3 COMMANDS: 2 NEW: 2 WARNINGS: 0"},
+      {{"--merge3", "base.bas", "ours.bas", "theirs.bas"},
+       "BASE: 2 OURS: 3 THEIRS: 4 RESULT: 5 WARNINGS: 0"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-v");
+    auto r = runTesk(args, dir.path);
+    EXPECT_EQ(r.err, std::string("tesk: ") + c.counters + "\n") << args[0];
+  }
 }
 
 TEST(UnixForm, SettingsFromTheConfigurationFile) {

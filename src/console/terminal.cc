@@ -40,6 +40,7 @@
 #include "console/clock.h"
 #include "console/screen.h"
 #include "console/signals.h"
+#include "console/write_all.h"
 
 TerminalState terminal;
 
@@ -158,17 +159,6 @@ void appendColours(std::string& out, uint8_t attribute) {
   n += formatNumber(buf + n, bgCode);
   buf[n++] = 'm';
   out.append(buf, static_cast<size_t>(n));
-}
-
-// Writes all of len bytes to fd, riding over interrupted and partial writes.
-void writeAll(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    ssize_t n = ::write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; nothing more can be shown
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
 }
 
 // The part of the screen the terminal shows: its size, at most 80 x 25.

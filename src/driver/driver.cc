@@ -32,12 +32,13 @@
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
+#include "textio/replacement.h"
 #include "textio/scanners.h"
 
 namespace {
 
-// The line arrays hold 16-bit indices at most; below 1 no line could be
-// moved, so the capacity is raised to 1.
+// maxPhysicalLines is taken as a 16-bit signed number: a larger value gives
+// the largest, 32767; below 1 no line could be moved, so it is raised to 1.
 constexpr int64_t kMaxCapacity = 32767;
 
 struct DriverState {

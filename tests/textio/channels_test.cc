@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "test_util.h"
+#include "textio/replacement.h"
 
 using testutil::directoryEntries;
 using testutil::TempDir;

@@ -143,6 +143,7 @@ int misuse(const std::string& message) {
 }  // namespace
 
 int runUnixForm(const std::vector<std::string>& arguments) {
+  errorOutput.unixForm = true;
   startTerminal(true);
   // The screen lives in memory only: nothing of it reaches standard output,
   // which may be the output file.

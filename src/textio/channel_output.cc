@@ -68,8 +68,7 @@ inline void copyShort(char* to, const char* from, size_t size) {
 [[noreturn]] void failWrite(Channel& c, int error) {
   const std::string name = c.name;
   dropChannel(c);
-  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + name,
-                  std::string(" (") + std::strerror(error) + ")", true);
+  reportFileTrouble("writing", dosErrorFromErrno(error), name, std::strerror(error));
   endProgram(1);
 }
 

@@ -169,7 +169,7 @@ void openJobFiles() {
 void reportUnixOpenError(int error, const std::string& name) {
   std::string text =
       error == kErrFileAlreadyOpen ? alreadyOpenText(openConflictChannel()) : openErrorText(error);
-  writeErrorLine(name + ": " + text + " (" + std::to_string(error) + ")");
+  writeTroubleLine(name, text, error);
 }
 
 void selectFiles() {

@@ -224,12 +224,47 @@ TEST(UnixForm, ExitStatusesAsDiffAndPatch) {
   // Failures of reading and writing are trouble too, and say why.
   auto r = runTesk({"--edit", "unreadable.bas", "cmds"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Error 57 reading file unreadable.bas"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tesk: unreadable.bas: Input/output error (57)\n");
   r = runTesk({"--apply", "old.bas", "ch.mrg", "-o", "/dev/full"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Error 61 writing file /dev/full"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tesk: /dev/full: No space left on device (61)\n");
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"adir", "ch.mrg", "cmds", "gone.mrg", "new.bas",
                                                     "old.bas", "unreadable.bas"}));
+}
+
+// Every file that cannot be opened, read or written is one line of one
+// shape, "tesk: NAME: TEXT (N)": the system's text for the call that
+// failed on that file, the DOS number at the end.
+TEST(UnixForm, OneShapeForEveryFileTrouble) {
+  TempDir dir;
+  dir.write("old.bas", kOld);
+  dir.write("ch.mrg", kChanges);
+  ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", dir.file("unreadable.bas").c_str()), 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--apply", "nosuch.bas", "ch.mrg"}, "tesk: nosuch.bas: No such file or directory (53)\n"},
+      {{"--apply", "old.bas", "adir"}, "tesk: adir: Is a directory (75)\n"},
+      {{"--apply", "old.bas", "ch.mrg", "-o", "no/dir.bas"},
+       "tesk: no/dir.bas: No such file or directory (53)\n"},
+      // The file exists; it is the file, not /proc, that refuses the write.
+      {{"--apply", "old.bas", "ch.mrg", "-o", "/proc/version"},
+       "tesk: /proc/version: Permission denied (70)\n"},
+      {{"--apply", "old.bas", "ch.mrg", "-w", "no/warnings.log"},
+       "tesk: no/warnings.log: No such file or directory (53)\n"},
+      {{"--apply", "--config=no.cfg", "old.bas", "ch.mrg"},
+       "tesk: no.cfg: No such file or directory (53)\n"},
+      {{"--apply", "unreadable.bas", "ch.mrg"}, "tesk: unreadable.bas: Input/output error (57)\n"},
+      {{"--compare", "old.bas", "old.bas", "-o", "/dev/full"},
+       "tesk: /dev/full: No space left on device (61)\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = runTesk(c.args, dir.path);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(UnixForm, UnknownOptionsAndMisuse) {

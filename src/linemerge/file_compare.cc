@@ -31,6 +31,15 @@ void writeCopied(std::string_view line) {
   writeOutputLine(text, writer.newLineCount, run.removeComments);
 }
 
+// An old physical line as a documentation line, "*- TEXT", when the job
+// shows what it removes.
+void writeRemoved(std::string_view line) {
+  if (!fileCompare.showRemoved) return;
+  std::string text = settings.docChar + "-";
+  if (!line.empty()) text += " " + std::string(line);
+  writeComposed(std::move(text));
+}
+
 // The physical lines of one logical line of each version, held as views
 // into the read buffers while they are compared (indices 1 to the count).
 // Before a read buffer moves, each view is copied into the slot of the same
@@ -119,6 +128,7 @@ void writeDifference(int sourceLines, int capacity) {
   if (!compareBlocks(sourceLines, firstDifferentLine)) return;
   ++fileCompare.differences;
   writeComposed(replacingLine());
+  for (int i = 1; i <= sourceLines; ++i) writeRemoved(compared.source[i]);
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
   for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(compared.merge[i]);
@@ -206,8 +216,15 @@ void writeChanges() {
       writeComposed(deletingLine());
       while (readers.sourceLineNo < readers.mergeLineNo) {
         const double lineNo = readers.sourceLineNo;
+        if (fileCompare.showRemoved) {
+          while (readers.sourceLineNo == lineNo) {
+            writeRemoved(readers.sourceLine);
+            nextSourceView();
+          }
+        } else {
+          while (readers.sourceLineNo == lineNo) nextSourceView();
+        }
         writeComposed(deletionLine(lineNo));
-        while (readers.sourceLineNo == lineNo) nextSourceView();
       }
     }
     if (readers.sourceLineNo == readers.mergeLineNo && readers.sourceLineNo < kEndLineNumber) {
@@ -232,5 +249,6 @@ const Job kFileCompareJob = {
 
 void runFileCompare() {
   fileCompare.differences = 0;
+  fileCompare.showRemoved = false;
   runWithFiles(kFileCompareJob, compareFiles);
 }

@@ -67,9 +67,15 @@ inline void copyShort(char* to, const char* from, size_t size) {
 // the old content), the fault shown, and the run ends with status 1.
 [[noreturn]] void failWrite(Channel& c, int error) {
   const std::string name = c.name;
+  const bool readerQuit = error == EPIPE && c.standardStream;
   dropChannel(c);
+  if (readerQuit && channels.closedPipeEndsQuietly) endProgram(0);
   reportFileTrouble("writing", dosErrorFromErrno(error), name, std::strerror(error));
   endProgram(1);
+}
+
+void setClosedPipeEndsQuietly(bool quiet) {
+  channels.closedPipeEndsQuietly = quiet;
 }
 
 void writeOut(Channel& c) {

@@ -58,8 +58,9 @@ struct Channel {
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
-  int openErrno = 0;     // errno of the last failed opening; 0 when none applied
-  int openConflict = 0;  // the channel that holds the file of the last error 55
+  int openErrno = 0;                   // errno of the last failed opening; 0 when none applied
+  int openConflict = 0;                // the channel that holds the file of the last error 55
+  bool closedPipeEndsQuietly = false;  // see setClosedPipeEndsQuietly
 };
 
 extern Channels channels;

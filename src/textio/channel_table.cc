@@ -416,4 +416,5 @@ void resetChannels() {
   channels.namesAsGiven = false;
   channels.openErrno = 0;
   channels.openConflict = 0;
+  channels.closedPipeEndsQuietly = false;
 }

@@ -77,6 +77,20 @@ use_driver() {
   exit $failures
 ) || failures=$((failures + $?))
 
+# 2b. A warning about one side names it by the path git gives (-L labels
+# with %P), not by git's temporary file.
+(
+  make_repo "$work/warn" '100 PRINT "A"\n110 PRINT "B"\n'
+  make_branch theirs '100 PRINT "A"\n110 PRINT "B"\n120 PRINT "T"\n'
+  make_branch ours '100 PRINT "A"\n90 PRINT "DOWN"\n110 PRINT "B"\n'
+  use_driver
+  git merge -q --no-edit theirs >merge.out 2>&1 || fail "the merge with the driver stopped: $(cat merge.out)"
+  grep -q '^tesk: warning: ours:prog.bas:2: Source line 90 occurs after' merge.out ||
+    fail "the warning does not name ours:prog.bas: $(cat merge.out)"
+  grep -q 'merge_file' merge.out && fail "the warning names git's temporary file: $(cat merge.out)"
+  exit $failures
+) || failures=$((failures + $?))
+
 # 3. git diff with the diff driver shows the body of the merge file.
 (
   make_repo "$work/diff" '10 REM TOP\n20 PRINT "A"\n30 PRINT "B"\n40 END\n'

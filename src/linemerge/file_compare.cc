@@ -128,7 +128,7 @@ void writeDifference(int sourceLines, int capacity) {
   if (!compareBlocks(sourceLines, firstDifferentLine)) return;
   ++fileCompare.differences;
   writeComposed(replacingLine());
-  for (int i = 1; i <= sourceLines; ++i) writeRemoved(compared.source[i]);
+  for (int i = 1; i <= sourceLines; ++i) writeRemoved(compared.source[static_cast<size_t>(i)]);
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
   for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(compared.merge[i]);

@@ -58,4 +58,21 @@ expect_status 0
 expect_terminal_restored
 [ -e "$RUN/TESK.CFG" ] && fail "TESK.CFG written without S" || pass "no TESK.CFG without S"
 
+# A run that ends in a small terminal leaves what fits of its last screen,
+# not the notice.
+start_tesk /L
+wait_at 21 4 "${MENU}L"
+keys c
+wait_at 1 18 "TESK - CONFIGURATION   Ver 2.2"
+tm resize-window -t tesk -x 60 -y 20
+wait_for "this one is 60 x 20." 5
+keys q
+wait_for "this one is 60 x 20." 5
+keys q
+wait_exit
+expect_status 0
+wait_row 3 "           Source EXTENSION: BAS" 5 && pass "the last screen is left, clipped"
+screen_text | grep -q "TESK needs a terminal" && fail "the notice was left at the end"
+expect_terminal_restored
+
 finish

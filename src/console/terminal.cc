@@ -41,10 +41,7 @@
 
 #include "console/clock.h"
 #include "console/screen.h"
-#include "console/signals.h"
 #include "console/write_all.h"
-
-TerminalState terminal;
 
 namespace {
 
@@ -274,8 +271,6 @@ void startTerminal(bool plainOnly) {
     atExitInstalled = true;
     std::atexit(restoreTerminal);
   }
-  installSignalHandlers();
-  if (terminal.terminalMode) enterRawMode();
 }
 
 void restoreTerminalInHandler() {
@@ -445,16 +440,4 @@ void enterRawMode() {
   haveRawTermios = true;
   // TCSANOW keeps keys typed ahead of the switch.
   if (tcsetattr(0, TCSANOW, &raw) == 0) terminal.rawMode = true;
-}
-
-void writeStdout(std::string_view text) {
-  if (terminal.capture) {
-    terminal.capture->append(text);
-    return;
-  }
-  writeAll(terminal.outputFd, text.data(), text.size());
-}
-
-void sendBeep() {
-  if (terminal.terminalMode) writeStdout("\x07");
 }

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "console/prompts.h"
-#include "console/terminal.h"
+#include "console/standard_output.h"
 #include "textio/error_output.h"
 
 int dosErrorFromErrno(int error) {

@@ -31,10 +31,6 @@ constexpr size_t kKeptLineCapacity = 1024 * 1024;
 
 InputMoveHooks inputMoveHooks;
 
-}  // namespace
-
-namespace {
-
 inline bool isLineEnd(char ch) {
   return ch == '\r' || ch == '\n' || ch == kCtrlZ;
 }
@@ -181,8 +177,6 @@ bool readMore(Channel& c) {
 
 }  // namespace
 
-// Lets every holder of a view into an input line copy or write it out:
-// the read buffer is about to be refilled, or the line store reused.
 void beforeInputMoves() {
   for (int i = 0; i < inputMoveHooks.count; ++i) inputMoveHooks.hook[i]();
 }

@@ -14,7 +14,8 @@
 #endif
 
 #include "textio/channel_numbers.h"
-#include "textio/channel_output.h"
+#include "textio/input_window.h"
+#include "textio/line_end.h"
 
 // Bytes an input channel reads at a time; a line may end in a later read.
 inline constexpr size_t kReadBufferBytes = 256 * 1024;
@@ -35,17 +36,6 @@ bool readLine(int n, std::string& text);
 // was.
 inline bool takeLine(int n, std::string_view& line, int mark, bool& marked);
 
-// The read position of an input channel: data[pos, len) is read and not yet
-// taken. Public for the inline common case of takeLine only.
-struct InputWindow {
-  const char* data = nullptr;  // the read buffer, once allocated
-  size_t pos = 0;
-  size_t len = 0;
-  int64_t linesRead = 0;      // physical lines taken so far
-  int mark = -1;              // the mark of the last takeLine; -1 none
-  bool skipLineFeed = false;  // the last line ended with CR: a LF next belongs to it
-};
-extern InputWindow* const inputWindows[kChannelCount + 1];
 // takeLine for every case: the end of the text, a CR alone, a Ctrl-Z, a
 // line the window does not end within 64 bytes, a channel without SSE2.
 bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked);

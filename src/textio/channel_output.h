@@ -6,8 +6,7 @@
 
 #include <string_view>
 
-// What writeLine puts after each line of a channel.
-enum class LineEnd { CrLf, Lf, Cr };
+#include "textio/line_end.h"
 
 // Appends text and the channel's line end (CR LF unless setLineEnd chose
 // another). A failed write gives the output up (its target keeps the old

@@ -11,8 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "textio/channel_input.h"
-#include "textio/channel_output.h"
+#include "textio/channel_numbers.h"
+#include "textio/input_window.h"
+#include "textio/line_end.h"
 
 inline constexpr char kCtrlZ = 26;
 // A block start from which every position lies 64 or more bytes on.
@@ -53,6 +54,10 @@ struct Channel {
   bool discard = false;             // output to /dev/null for a dry run: never clashes
   bool standardStream = false;      // standard input or output: never closed here
   std::string backupPath;           // a replaced output keeps its old target here
+  bool backupExists = false;        // and then the identity of the file there
+  dev_t backupDevice = 0;
+  ino_t backupInode = 0;
+  bool backupRead = false;  // an input (an include) asked for the backup's file
 };
 
 struct Channels {
@@ -60,7 +65,13 @@ struct Channels {
   bool namesAsGiven = false;
   int openErrno = 0;                   // errno of the last failed opening; 0 when none applied
   int openConflict = 0;                // the channel that holds the file of the last error 55
+  bool failureOnBackup = false;        // the last failed opening was the backup name's
   bool closedPipeEndsQuietly = false;  // see setClosedPipeEndsQuietly
+  // The file the run read its settings from (closed since): no output may
+  // replace it.
+  bool runInputKept = false;
+  dev_t runInputDevice = 0;
+  ino_t runInputInode = 0;
 };
 
 extern Channels channels;

@@ -7,10 +7,10 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "job/file_selection.h"
 #include "linemerge/logical_lines.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"
-#include "job/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
@@ -29,6 +29,15 @@ void writeCopied(std::string_view line) {
   std::string text(line);
   restoreDocLine(text);
   writeOutputLine(text, writer.newLineCount, run.removeComments);
+}
+
+// An old physical line as a documentation line, "*- TEXT", when the job
+// shows what it removes.
+void writeRemoved(std::string_view line) {
+  if (!fileCompare.showRemoved) return;
+  std::string text = settings.docChar + "-";
+  if (!line.empty()) text += " " + std::string(line);
+  writeComposed(std::move(text));
 }
 
 // The physical lines of one logical line of each version, held as views
@@ -121,6 +130,7 @@ bool writeDifference(int sourceLines, int capacity) {
   if (!compareBlocks(sourceLines, firstDifferentLine)) return true;
   ++fileCompare.differences;
   writeComposed(replacingLine());
+  for (int i = 1; i <= sourceLines; ++i) writeRemoved(compared.source[static_cast<size_t>(i)]);
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[static_cast<size_t>(i)]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
   for (int i = firstDifferentLine; i <= mergeLineCount; ++i)
@@ -217,8 +227,15 @@ void writeChanges() {
       writeComposed(deletingLine());
       while (readers.sourceLineNo < readers.mergeLineNo) {
         const double lineNo = readers.sourceLineNo;
+        if (fileCompare.showRemoved) {
+          while (readers.sourceLineNo == lineNo) {
+            writeRemoved(readers.sourceLine);
+            nextSourceView();
+          }
+        } else {
+          while (readers.sourceLineNo == lineNo) nextSourceView();
+        }
         writeComposed(deletionLine(lineNo));
-        while (readers.sourceLineNo == lineNo) nextSourceView();
       }
     }
     if (readers.sourceLineNo == readers.mergeLineNo && readers.sourceLineNo < kEndLineNumber) {
@@ -243,5 +260,6 @@ const Job kFileCompareJob = {
 
 void runFileCompare() {
   fileCompare.differences = 0;
+  fileCompare.showRemoved = false;
   runWithFiles(kFileCompareJob, compareFiles);
 }

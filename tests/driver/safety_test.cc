@@ -428,9 +428,8 @@ TEST(Safety, StickyDirectoryKeepsNoTemporaryOrLink) {
     RunResult r = runLaunch(launch);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status != 0) {
-      EXPECT_EQ(r.err, std::string("tesk: Error 70 writing file ") +
-                           (c.rootBackupThere ? "prog.bas.bak" : "prog.bas") +
-                           " (Operation not permitted)\n");
+      EXPECT_EQ(r.err, std::string("tesk: ") + (c.rootBackupThere ? "prog.bas.bak" : "prog.bas") +
+                           ": Operation not permitted (70)\n");
     }
     EXPECT_EQ(testutil::temporaryFiles(shared), 0);
     if (c.status == 0) {

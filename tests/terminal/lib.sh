@@ -127,17 +127,6 @@ wait_row() {
   return 1
 }
 
-# wait_cursor ROW COLUMN [SECONDS] (1-based): until the cursor stands there.
-wait_cursor() {
-  local want="$(($1 - 1)) $(($2 - 1))" limit=${3:-10} i
-  for ((i = 0; i < limit * 20; i++)); do
-    [ "$(cursor_at)" == "$want" ] && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for the cursor at row $1 column $2 (at (0-based y x) $(cursor_at))"
-  return 1
-}
-
 # The state letter of process PID from /proc (S: sleeping, T: stopped).
 state_of() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
 
@@ -210,13 +199,10 @@ expect_row() {
   fi
 }
 
-# The cursor's place as tmux has it: "Y X", 0-based.
-cursor_at() { tm display-message -p -t tesk '#{cursor_y} #{cursor_x}'; }
-
 # expect_cursor ROW COLUMN (1-based)
 expect_cursor() {
   local at
-  at=$(cursor_at)
+  at=$(tm display-message -p -t tesk '#{cursor_y} #{cursor_x}')
   if [ "$at" == "$(($1 - 1)) $(($2 - 1))" ]; then
     pass "cursor at row $1 column $2"
   else

@@ -32,7 +32,6 @@ inline constexpr int kLastTextItem = 12;
 inline constexpr int kWarningsFileItem = 11;
 inline constexpr int kPreserveCommentsItem = 13;
 inline constexpr int kFileFormRows = 3;
-inline constexpr double kEndLineNumber = 99999999.0;
 
 // Start-up values fixed by initTables.
 struct Tables {

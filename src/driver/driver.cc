@@ -52,8 +52,6 @@ void sizeLineArrays() {
   int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
   capacity = std::clamp<int64_t>(capacity, 1, kMaxCapacity);
   run.physicalLineCapacity = static_cast<int>(capacity);
-  run.sourceLines.assign(static_cast<size_t>(capacity) + 1, std::string());
-  readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
 }
 
 namespace {
@@ -209,4 +207,6 @@ void resetAllState() {
   clockState = ClockState{};
   driverState = DriverState{};
   sizeLineArrays();
+  // The readers as a job with these settings starts them.
+  startLineReaders(jobReaderSettings());
 }

@@ -90,7 +90,7 @@ bool openWarnings(const UnixRequest& request) {
 }
 
 bool sampleLimitReached() {
-  return run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit;
+  return run.sampleLimit > 0 && readers.source.numberedLines > run.sampleLimit;
 }
 
 // After the job: the sample-limit note, the counters with -v, and the
@@ -101,8 +101,8 @@ int finishedJob(const UnixRequest& request) {
     writeErrorLine("Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines");
   }
   if (request.verbose) {
-    writeErrorLine("SOURCE: " + std::to_string(readers.sourceLinesRead) +
-                   " CHANGES: " + std::to_string(readers.mergeLinesRead) +
+    writeErrorLine("SOURCE: " + std::to_string(readers.source.linesRead) +
+                   " CHANGES: " + std::to_string(readers.merge.linesRead) +
                    " NEW: " + std::to_string(writer.newLineCount) +
                    " WARNINGS: " + std::to_string(writer.warningCount));
   }

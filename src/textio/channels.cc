@@ -28,8 +28,6 @@ constexpr char kCtrlZ = 26;
 // Longest line held; past it a line cannot be held (error 7), long before
 // the machine runs out of memory on an input without line ends.
 constexpr size_t kMostLineBytes = size_t{1} << 30;
-// A line string above this gives its memory back before the next line.
-constexpr size_t kKeptLineCapacity = 1024 * 1024;
 // A block start from which every position lies 64 or more bytes on.
 constexpr size_t kNoBlock = ~size_t{0} - 64;
 
@@ -93,14 +91,6 @@ InputWindow* const inputWindows[kChannelCount + 1] = {
 static_assert(kChannelCount == 6, "one input window for each channel");
 
 namespace {
-
-InputMoveHooks inputMoveHooks;
-
-// Lets every holder of a view into an input line copy or write it out:
-// the read buffer is about to be refilled, or the line store reused.
-void beforeInputMoves() {
-  for (int i = 0; i < inputMoveHooks.count; ++i) inputMoveHooks.hook[i]();
-}
 
 inline bool isLineEnd(char ch) {
   return ch == '\r' || ch == '\n' || ch == kCtrlZ;
@@ -221,7 +211,7 @@ void dropChannel(Channel& c) {
     // Views into its lines are copied or written first; a write that fails
     // now is no news, as the run is being given up.
     try {
-      beforeInputMoves();
+      runInputMoveHooks(channelNumber(c));
     } catch (const ProgramEnd&) {
     }
   }
@@ -287,7 +277,7 @@ bool fill(Channel& c) {
   if (c.in.pos < c.in.len) return true;
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) allocateReadBuffer(c);
-  beforeInputMoves();
+  runInputMoveHooks(channelNumber(c));
   c.blockStart = kNoBlock;
   for (;;) {
     ssize_t n = ::read(c.fd, c.buf.get(), kReadBufferBytes);
@@ -315,7 +305,7 @@ bool fill(Channel& c) {
 bool readMore(Channel& c) {
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) allocateReadBuffer(c);
-  beforeInputMoves();
+  runInputMoveHooks(channelNumber(c));
   c.blockStart = kNoBlock;
   if (c.in.pos > 0) {
     std::memmove(c.buf.get(), c.buf.get() + c.in.pos, c.in.len - c.in.pos);
@@ -475,7 +465,7 @@ void completeOutput(Channel& c) {
 
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
-  if (c.buf) beforeInputMoves();  // views into its lines are copied first
+  if (c.buf) runInputMoveHooks(channelNumber(c));  // views into its lines are copied first
   if (c.output) {
     completeOutput(c);
     return;
@@ -691,9 +681,9 @@ bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
   } else {
     // The line goes on past what the buffer holds: gather it in the line
     // store across refills (a line longer than the buffer too).
-    beforeInputMoves();
+    runInputMoveHooks(n);
     // A store that held a very long line gives its memory back.
-    if (c.lineStore.capacity() > kKeptLineCapacity) {
+    if (c.lineStore.capacity() > kKeptStringBytes) {
       std::string().swap(c.lineStore);
     } else {
       c.lineStore.clear();
@@ -732,7 +722,7 @@ bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
 bool readLine(int n, std::string& text) {
   // A string that held a very long line gives its memory back, so memory
   // follows the line in hand, not the longest line ever read.
-  if (text.capacity() > kKeptLineCapacity) {
+  if (text.capacity() > kKeptStringBytes) {
     std::string().swap(text);
   } else {
     text.clear();
@@ -742,14 +732,6 @@ bool readLine(int n, std::string& text) {
   if (!takeLine(n, line, -1, marked)) return false;
   appendToLine(*channelAt(n), text, line.data(), line.size());
   return true;
-}
-
-void addInputMoveHook(void (*hook)()) {
-  for (int i = 0; i < inputMoveHooks.count; ++i) {
-    if (inputMoveHooks.hook[i] == hook) return;
-  }
-  if (inputMoveHooks.count < kInputMoveHookSlots)
-    inputMoveHooks.hook[inputMoveHooks.count++] = hook;
 }
 
 void writeLine(int n, std::string_view text) {
@@ -983,8 +965,8 @@ void fileDate(const std::string& name, int& month, int& day, int& year) {
 }
 
 void resetChannels() {
-  beforeInputMoves();
   for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
+  clearInputMoveHooks();
   keepDirectoryListings(false);
   channelSwitches = ChannelSwitches{};
   channels.namesAsGiven = false;

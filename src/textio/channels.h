@@ -1,4 +1,4 @@
-// File channels 1 to 5 over POSIX files.
+// File channels 1 to 6 over POSIX files.
 //
 // 1 source (OLD), 2 merge (NEW), 3 output, 4 warnings, 5 include, 6 the
 // third input of the three-way merge (THEIRS). Text lines
@@ -93,11 +93,8 @@ bool readLine(int n, std::string& text);
 // the channel's read buffer, or for a line that did not end inside the
 // buffer (split by a refill, or longer than the buffer) into the channel's
 // line store. marked tells whether the byte mark (0 to 255; -1 for none)
-// occurs in the line. The view stays valid until the next read on any
-// input channel refills a buffer: the input move hooks run first, and
-// whoever holds a view copies or writes it out there; closing or dropping
-// the channel runs them too. False at the end of the text, line then as it
-// was.
+// occurs in the line. The view lasts as the view rule below says. False at
+// the end of the text, line then as it was.
 inline bool takeLine(int n, std::string_view& line, int mark, bool& marked);
 
 // The read position of an input channel: data[pos, len) is read and not yet
@@ -156,15 +153,29 @@ inline bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
 #endif
   return takeLineSlowly(n, line, mark, marked);
 }
-// Hooks run before any input buffer is refilled or its line store reused,
-// for the holders of views that takeLine gave. Registered once, at start-up
-// (adding a hook twice keeps one); not part of the channel table.
-inline constexpr int kInputMoveHookSlots = 8;
+
+// The view rule. A view that takeLine gives into channel n holds until
+// channel n next refills its read buffer or reuses its line store, or is
+// closed or dropped: the input move hooks registered for n run first, and
+// each copies or writes out the views it holds into n. Refills of other
+// channels leave those views alone. Hooks are registered when a job starts,
+// for the channels whose views their holder keeps (adding one twice keeps
+// one); a fresh channel table (resetChannels) and the next job's start
+// clear them. A holder that keeps copies rather than views keeps no string
+// above kKeptStringBytes for reuse: one that held a longer line gives its
+// memory back.
+inline constexpr size_t kKeptStringBytes = 64 * 1024;
+using InputMoveHook = void (*)(int channel);
+inline constexpr int kInputMoveHookSlots = 4;
 struct InputMoveHooks {
-  void (*hook[kInputMoveHookSlots])() = {};
-  int count = 0;
+  InputMoveHook hook[kChannelCount + 1][kInputMoveHookSlots] = {};  // by channel; 0 unused
+  int count[kChannelCount + 1] = {};
 };
-void addInputMoveHook(void (*hook)());
+void addInputMoveHook(int channel, InputMoveHook hook);
+// Runs the hooks of channel n, in the order they were added.
+void runInputMoveHooks(int channel);
+// No hook on any channel: the start of a job, before its holders register.
+void clearInputMoveHooks();
 // True when no further line can be read from channel n (or it is not open).
 bool atEndOfFile(int n);
 // Appends text and the channel's line end (CR LF unless setLineEnd chose

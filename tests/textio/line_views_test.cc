@@ -84,15 +84,15 @@ TEST_F(LineViewsTest, ViewsInTheOutputBufferSurviveRefills) {
     dir.write("IN.BAS", c.bytes);
     ASSERT_EQ(openInput(kSourceChannel, "IN.BAS"), 0);
     ASSERT_EQ(openOutput(kOutputChannel, "OUT.BAS"), 0);
-    readers.sourceLinesRead = 0;
+    readers.source.linesRead = 0;
     while (!atEndOfFile(kSourceChannel)) {
-      takeSourcePhysicalLine();
-      writeSourceLine(false);
+      takeSourcePhysicalLine(readers.source);
+      writeSourceLine(readers.source, false);
     }
     flushOutput();
     closeChannel(kSourceChannel);
     closeChannel(kOutputChannel);
-    EXPECT_EQ(readers.sourceLinesRead, static_cast<int64_t>(c.lines.size()));
+    EXPECT_EQ(readers.source.linesRead, static_cast<int64_t>(c.lines.size()));
     EXPECT_TRUE(dir.read("OUT.BAS") == testutil::crlf(c.lines));
   }
 }

@@ -97,6 +97,26 @@ TEST_F(LineViewsTest, ViewsInTheOutputBufferSurviveRefills) {
   }
 }
 
+// The reader's own view outlasts a refill of its channel made by a look
+// ahead (atEndOfFile), and the channel's close: the reader's input move
+// hook copies it into the input's text first.
+TEST_F(LineViewsTest, TheReadersViewSurvivesARefillAndTheClose) {
+  InputReader& source = readers.source;
+  for (const Case& c : edgeCases()) {
+    SCOPED_TRACE(c.id);
+    dir.write("IN.BAS", c.bytes);
+    ASSERT_EQ(openInput(kSourceChannel, "IN.BAS"), 0);
+    for (const std::string& expected : c.lines) {
+      ASSERT_FALSE(atEndOfFile(kSourceChannel));
+      takeSourcePhysicalLine(source);
+      atEndOfFile(kSourceChannel);  // may refill the buffer the view points into
+      EXPECT_TRUE(source.line == expected);
+    }
+    closeChannel(kSourceChannel);  // frees the buffer
+    EXPECT_TRUE(source.line == c.lines.back());
+  }
+}
+
 // takeLine reports the continuation character wherever the line holds it,
 // also in a part read after a refill.
 TEST_F(LineViewsTest, MarkAcrossARefill) {

@@ -223,8 +223,7 @@ void fillFirstWord(InputReader& in) {
 void startInput(InputReader& in, int channel) {
   std::vector<std::string> lines = std::move(in.lines);
   const int64_t numbered = in.numberedLines;
-  in = InputReader{};
-  in.channel = channel;
+  in = inputOn(channel);
   in.lines = std::move(lines);
   in.numberedLines = numbered;
 }

@@ -54,14 +54,21 @@ struct InputReader {
   int lineCount = 0;               // lines of lines in use
 };
 
+// A fresh record reading channel.
+inline InputReader inputOn(int channel) {
+  InputReader in;
+  in.channel = channel;
+  return in;
+}
+
 struct LineReaders {
   ReaderSettings settings;
   // The byte whose presence a channel reports with each line: the
   // continuation character when it is one byte, else -1 (none).
   int continuationMark = -1;
-  InputReader source{kSourceChannel};  // SOURCE, OLD, OURS: read by the source rules
-  InputReader merge{kMergeChannel};    // the merge file, NEW, BASE: by the merge rules
-  InputReader theirs{kTheirsChannel};  // THEIRS of the three-way merge: by the merge rules
+  InputReader source = inputOn(kSourceChannel);  // SOURCE, OLD, OURS: by the source rules
+  InputReader merge = inputOn(kMergeChannel);    // the merge file, NEW, BASE: by the merge rules
+  InputReader theirs = inputOn(kTheirsChannel);  // THEIRS of the three-way merge: likewise
 };
 
 extern LineReaders readers;

@@ -5,6 +5,7 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/prompts.h"
 #include "textio/channels.h"
 

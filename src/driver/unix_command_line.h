@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 enum class EolChoice { Keep, Lf, CrLf };
 

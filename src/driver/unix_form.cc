@@ -5,17 +5,19 @@
 #include "config/config_file.h"
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
+#include "console/console_start.h"
 #include "console/program_end.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "driver/driver.h"
+#include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
+#include "job/file_selection.h"
 #include "linemerge/file_compare.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
-#include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 
@@ -146,7 +148,7 @@ int misuse(const std::string& message) {
 }  // namespace
 
 int runUnixForm(const std::vector<std::string>& arguments) {
-  startTerminal(true);
+  startConsole(true);
   // The screen lives in memory only: nothing of it reaches standard output,
   // which may be the output file.
   takeOverScreen();

@@ -10,7 +10,7 @@
 #include "linemerge/logical_lines.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"

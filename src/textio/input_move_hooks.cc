@@ -1,6 +1,4 @@
-// The input move hooks of the view rule (channels.h): by channel, run
-// before that channel's read buffer or line store moves.
-#include "textio/channels.h"
+#include "textio/input_move_hooks.h"
 
 namespace {
 

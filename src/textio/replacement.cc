@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "textio/channels.h"
+#include "console/write_all.h"
 
 namespace {
 
@@ -68,12 +68,7 @@ int copyInto(const std::string& from, int fd) {
       if (n < 0) error = errno;
       break;
     }
-    for (ssize_t done = 0; done < n && error == 0;) {
-      ssize_t w = ::write(fd, buf + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) error = w < 0 ? errno : ENOSPC;
-      if (w > 0) done += w;
-    }
+    error = writeAll(fd, buf, static_cast<size_t>(n));
     if (error != 0) break;
   }
   ::close(in);

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "textio/channel_numbers.h"
+
 // The file that writing through path reaches: symbolic links in the last
 // part are followed (a relative link from the link's own directory).
 std::string followLinks(std::string path);
@@ -26,3 +28,7 @@ int replaceByTemporary(int slot, const std::string& temp, const std::string& tar
 int keepOldTarget(const std::string& target, const std::string& backup);
 // Removes temp and clears slot; the target stays as it was.
 void removeTemporary(int slot, const std::string& temp);
+// Removes every temporary output file (one slot per channel, 1 to
+// kChannelCount); only unlink(), so a signal handler may call it. The
+// channels themselves are not touched.
+void removeTemporaryOutputs();

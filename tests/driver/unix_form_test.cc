@@ -143,6 +143,19 @@ TEST(UnixForm, InPlaceWithAndWithoutBackup) {
   EXPECT_EQ(dir.read("prog.bas.orig"), "10 PRINT \"A\"\n20 PRINT \"Z\"\n30 END\n");
 }
 
+// Only a regular file can be replaced by its new version: a device (or a
+// FIFO) as SOURCE would take the new version where nobody keeps it.
+TEST(UnixForm, InPlaceRefusesASourceThatIsNotARegularFile) {
+  TempDir dir;
+  dir.write("ch.mrg", kChanges);
+  auto r = runTesk({"--apply", "-i", "/dev/null", "ch.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "tesk: /dev/null: Is an input of this job (-i replaces only a regular file) (55)\n");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"ch.mrg"});
+}
+
 TEST(UnixForm, AnOutputNamingAnInputIsRefusedWithoutInPlace) {
   TempDir dir;
   dir.write("prog.bas", kOld);

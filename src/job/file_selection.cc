@@ -1,6 +1,6 @@
 // The file form of a job, the opening of its three files with the
 // replacement-name recovery, the status labels and the USING FILES line.
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 #include <string>
 
@@ -86,6 +86,8 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
 // What an error 55 means in the Unix form, by where the file is open.
 std::string alreadyOpenText(int holder) {
   if (holder == kWarningsChannel) return "Is the warnings file of this run";
+  if (holder == kSourceChannel && !run.compareMode && channelSwitches.outputMayReplaceSource)
+    return "Is an input of this job (-i replaces only a regular file)";
   if (holder == kSourceChannel && !run.compareMode)
     return "Is an input of this job (only -i may replace " +
            fileSelection.unixOpening.sourceOperand + ")";

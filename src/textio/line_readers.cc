@@ -147,14 +147,11 @@ void flushOutputLines(int) {
 }
 
 // One physical line of in into line, counted and shown at column; false
-// (nothing read or counted, line kept) at the end of its text.
-[[gnu::always_inline]] inline bool takePhysicalLine(InputReader& in, int column) {
-  if (!takeLine(in.channel, in.line, readers.continuationMark, in.marked)) return false;
+// (nothing read or counted, line kept) at the end of its text. channel is
+// in.channel, which a caller that loops may hold in hand.
+[[gnu::always_inline]] inline bool takePhysicalLine(InputReader& in, int channel, int column) {
+  if (!takeLine(channel, in.line, readers.continuationMark, in.marked)) return false;
   in.lineInBuffer = true;
-  if (in.started < 1) {
-    in.linesRead = 0;
-    in.started = 1;
-  }
   ++in.linesRead;
   showCount(in.linesRead, column);
   return true;
@@ -166,7 +163,7 @@ void flushOutputLines(int) {
 template <bool documentation>
 [[gnu::always_inline]] inline MergeRead takeMergeLineAndTell(InputReader& in) {
   in.loneLineNumber = false;
-  while (!takePhysicalLine(in, kChangesCountColumn)) {
+  while (!takePhysicalLine(in, in.channel, kChangesCountColumn)) {
     if (in.channel != kIncludeChannel) {
       in.lineNo = kEndLineNumber;
       return MergeRead::AtEnd;
@@ -196,7 +193,7 @@ template <bool documentation>
 
 // takeSourceLine; false when the source was at its end.
 [[gnu::always_inline]] inline bool takeSourceLineAndTell(InputReader& in) {
-  if (!takePhysicalLine(in, kSourceCountColumn)) {
+  if (!takePhysicalLine(in, in.channel, kSourceCountColumn)) {
     in.lineNo = kEndLineNumber;
     return false;
   }
@@ -260,7 +257,7 @@ void holdLine(InputReader& in, std::string_view held) {
 }
 
 void takeSourcePhysicalLine(InputReader& in) {
-  if (!takePhysicalLine(in, kSourceCountColumn)) {
+  if (!takePhysicalLine(in, in.channel, kSourceCountColumn)) {
     // At the end of the text: an empty line, counted (callers test first).
     in.text.clear();
     in.line = {};
@@ -277,10 +274,6 @@ void readSourcePhysicalLine(InputReader& in) {
 
 void readMergePhysicalLine(InputReader& in, std::string& text) {
   readLine(in.channel, text);
-  if (in.started < 1) {
-    in.linesRead = 0;
-    in.started = 1;
-  }
   ++in.linesRead;
   showCount(in.linesRead, kChangesCountColumn);
 }
@@ -291,7 +284,8 @@ void takeSourceLine(InputReader& in) {
 
 int64_t passSourceLines(InputReader& in, int64_t count, bool keep, bool remove) {
   int64_t taken = 0;
-  while (taken < count && takePhysicalLine(in, kSourceCountColumn)) {
+  const int channel = in.channel;
+  while (taken < count && takePhysicalLine(in, channel, kSourceCountColumn)) {
     ++taken;
     if (keep) writeSourceLine(in, remove);
   }

@@ -47,8 +47,7 @@ struct InputReader {
   std::string firstWord;           // the first word of the line last read
   int firstWordPos = 0;            // its position; 0 for a blank line
   bool firstWordIsNumber = false;  // the first word is all digits
-  int64_t linesRead = 0;           // physical lines read (the counter on the status row)
-  int started = 0;                 // below 1: the counter starts again at 1
+  int64_t linesRead = 0;           // physical lines read this job (counter on the status row)
   int64_t numberedLines = 0;       // lines that took a number (the sample limit)
   std::vector<std::string> lines;  // one logical line, indices 1..capacity; 0 unused
   int lineCount = 0;               // lines of lines in use

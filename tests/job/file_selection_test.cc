@@ -208,7 +208,7 @@ TEST(FileSelection, BatchRunsAtOnceAndResetsTheJobCounters) {
   run.changesFileName = "MRG";
   run.outputFileName = "NEW";
   readers.source.linesRead = 7;
-  readers.merge.started = 1;
+  readers.merge.linesRead = 5;
   readers.merge.channel = kIncludeChannel;
   writer.newLineCount = -1;
   selectFiles();
@@ -216,7 +216,7 @@ TEST(FileSelection, BatchRunsAtOnceAndResetsTheJobCounters) {
   EXPECT_EQ(screenRowText(23), std::string(80, ' ')) << "no prompt in batch mode";
   EXPECT_EQ(at(4, 20, 32), kLineMergeTitle);
   EXPECT_EQ(readers.source.linesRead, 0);
-  EXPECT_EQ(readers.merge.started, 0);
+  EXPECT_EQ(readers.merge.linesRead, 0);
   EXPECT_EQ(readers.merge.channel, kMergeChannel);
   EXPECT_EQ(writer.newLineCount, 0);
   // The status labels, black on light grey.

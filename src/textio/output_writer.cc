@@ -41,6 +41,7 @@ void flushOutput() {
     if (line.capacity() > kKeptStringBytes) std::string().swap(line);
   }
   writer.bufferedCount = 0;
+  writer.copiedBytes = 0;
 }
 
 namespace {
@@ -50,12 +51,14 @@ void bufferCopy(std::string_view text) {
   std::string& slot = writer.outputBuffer[writer.bufferedCount];
   slot.assign(text);
   writer.bufferedLines[writer.bufferedCount++] = slot;
+  writer.copiedBytes += text.size();
 }
 
 }  // namespace
 
 void writeOutputLine(std::string& text, int64_t& count, bool remove) {
-  if (writer.bufferedCount == kOutputBufferLines) flushOutput();
+  if (writer.bufferedCount == kOutputBufferLines || writer.copiedBytes >= kOutputBufferCopyBytes)
+    flushOutput();
   bool drop = false;
   if (remove) removeRemark(text, drop);
   if (!drop) bufferCopy(text);

@@ -28,10 +28,6 @@ namespace {
 // the machine runs out of memory on an input without line ends.
 constexpr size_t kMostLineBytes = size_t{1} << 30;
 
-}  // namespace
-
-namespace {
-
 inline bool isLineEnd(char ch) {
   return ch == '\r' || ch == '\n' || ch == kCtrlZ;
 }

@@ -1,6 +1,5 @@
 #include "textio/channel_output.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -16,10 +15,6 @@
 namespace {
 
 constexpr size_t kWriteBufferBytes = 256 * 1024;
-
-}  // namespace
-
-namespace {
 
 // Writes size bytes at data to c's file; a failure ends the run.
 void writeBytes(Channel& c, const char* data, size_t size) {
@@ -63,8 +58,6 @@ inline void copyShort(char* to, const char* from, size_t size) {
 
 }  // namespace
 
-// A failed write or completion: the output is given up (its target keeps
-// the old content), the fault shown, and the run ends with status 1.
 [[noreturn]] void failWrite(Channel& c, int error) {
   const std::string name = c.name;
   dropChannel(c);

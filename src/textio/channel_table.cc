@@ -223,8 +223,6 @@ bool hasNul(const std::string& name) {
   return name.find('\0') != std::string::npos;
 }
 
-// Closes the channel and puts it back to closed; a replaced output's
-// temporary file goes, its target stays as it was.
 void dropChannel(Channel& c) {
   if (c.buf) {
     // Views into its lines are copied or written first; a write that fails
@@ -239,8 +237,6 @@ void dropChannel(Channel& c) {
   c = Channel{};
 }
 
-// The path to open for a name on channel n: as given in the Unix form,
-// except for include files, which are part of the merge file's format.
 std::string pathFor(int n, const std::string& name) {
   if (channels.namesAsGiven && n != kIncludeChannel) return name;
   return resolveName(name);

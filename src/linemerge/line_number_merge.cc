@@ -72,7 +72,7 @@ void replaceLogicalLine(int capacity) {
   const double lineNo = merge.lineNo;
   startLineArray(merge.lines, merge.lineCount);
   while (merge.lineNo == lineNo && merge.lineCount < capacity) {
-    appendLine(merge);
+    appendMergeLine(merge);
     nextMergeLineOfMerge();
   }
   writeMergeLines();

@@ -205,9 +205,9 @@ template <bool documentation>
     return true;
   }
   if (!takeNumberInOrder(in, start, "Source line ")) return true;
-  ++in.numberedLines;
+  ++in.numberedLineCount;
   const int64_t limit = readers.settings.sampleLimit;
-  if (limit > 0 && in.numberedLines > limit) stopAtSampleLimit();
+  if (limit > 0 && in.numberedLineCount > limit) stopAtSampleLimit();
   return true;
 }
 
@@ -219,10 +219,10 @@ void fillFirstWord(InputReader& in) {
 // in afresh at the first line of channel, its line arrays kept.
 void startInput(InputReader& in, int channel) {
   std::vector<std::string> lines = std::move(in.lines);
-  const int64_t numbered = in.numberedLines;
+  const int64_t numbered = in.numberedLineCount;
   in = inputOn(channel);
   in.lines = std::move(lines);
-  in.numberedLines = numbered;
+  in.numberedLineCount = numbered;
 }
 
 }  // namespace
@@ -328,7 +328,7 @@ MergeRead readMergeLineOrDocumentation(InputReader& in) {
   return read;
 }
 
-void appendLine(InputReader& in) {
+void appendMergeLine(InputReader& in) {
   if (in.loneLineNumber) return;
   ++in.lineCount;
   // Callers test the bound first; growing here only keeps a slip from

@@ -48,7 +48,7 @@ struct InputReader {
   int firstWordPos = 0;            // its position; 0 for a blank line
   bool firstWordIsNumber = false;  // the first word is all digits
   int64_t linesRead = 0;           // physical lines read this job (counter on the status row)
-  int64_t numberedLines = 0;       // lines that took a number (the sample limit)
+  int64_t numberedLineCount = 0;   // lines that took a number (the sample limit)
   std::vector<std::string> lines;  // one logical line, indices 1..capacity; 0 unused
   int lineCount = 0;               // lines of lines in use
 };
@@ -129,7 +129,7 @@ inline void writeSourceLine(InputReader& in, bool remove) {
 // fewer only at the end of the source.
 int64_t passSourceLines(InputReader& in, int64_t count, bool keep, bool remove);
 // Adds text to lines unless it is a lone line number.
-void appendLine(InputReader& in);
+void appendMergeLine(InputReader& in);
 // Fresh reader state (tests, and every subsystem's reset).
 void resetLineReaders();
 // Makes lines[1..count] free for the next logical line and count 0: a slot

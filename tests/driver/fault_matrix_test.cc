@@ -45,7 +45,7 @@ const std::string kOldBytes(kOldText, sizeof kOldText - 1);
 
 // Numbered lines, about size bytes of them; with other, each line differs
 // from the lines made without it.
-std::string numberedLineCount(size_t size, bool other = false) {
+std::string numberedLines(size_t size, bool other = false) {
   std::string text;
   for (long i = 1; text.size() < size; ++i)
     text +=
@@ -132,13 +132,13 @@ void runAgainstEveryFault(const JobUnderFault& job) {
     Launch launch = launchIn(dir, job.args);
     RunResult r;
     if (fault.signal == 0) {
-      dir.write(job.streamed, numberedLineCount(2 * kFileSizeLimit));
+      dir.write(job.streamed, numberedLines(2 * kFileSizeLimit));
       launch.fileSizeLimit = kFileSizeLimit;
       Running running = testutil::startTesk(launch);
       r = testutil::finishTesk(running);
     } else {
       ASSERT_EQ(mkfifo(dir.file(job.streamed).c_str(), 0644), 0);
-      r = signalInTheMiddle(dir, launch, job.streamed, numberedLineCount(512 * 1024), fault.signal);
+      r = signalInTheMiddle(dir, launch, job.streamed, numberedLines(512 * 1024), fault.signal);
     }
     expectOldFileKept(dir, job.target, kOldBytes, fault, r, leftBehind(fault));
   }
@@ -156,7 +156,7 @@ TEST_F(FaultMatrix, MergeFileOfTheFileCompare) {
                         "CHANGES.MRG",
                         "OLD.BAS",
                         "NEW.BAS",
-                        numberedLineCount(2 * kFileSizeLimit, true)});
+                        numberedLines(2 * kFileSizeLimit, true)});
 }
 
 TEST_F(FaultMatrix, ConfigurationFileSavedByTheConfigurationScreen) {
@@ -223,10 +223,10 @@ TEST_F(FaultMatrix, WarningsOfFinishedJobsAreAllInTheWarningsFile) {
     ASSERT_GE(fd, 0);
     RunResult r;
     if (fault.signal == 0) {
-      testutil::writeAll(fd, numberedLineCount(2 * kFileSizeLimit));
+      testutil::writeAll(fd, numberedLines(2 * kFileSizeLimit));
       r = testutil::finishTesk(running);
     } else {
-      testutil::writeAll(fd, numberedLineCount(512 * 1024));
+      testutil::writeAll(fd, numberedLines(512 * 1024));
       EXPECT_TRUE(testutil::eventually([&] { return sizeOfTemporary(dir.path) > 0; }));
       kill(running.pid, fault.signal);
       r = testutil::finishTesk(running);

@@ -303,6 +303,9 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
     error = "--in-place does not go with " + jobOption;
   } else if (request.inPlace && request.outputGiven) {
     error = "--in-place and --output cannot be given together";
+  } else if (request.inPlace && request.sampleLimit > 0) {
+    // A sample is a part of SOURCE: it never replaces the whole.
+    error = "--in-place and --sample cannot be given together";
   } else if (request.inPlace && request.operands[static_cast<size_t>(job.sourceOperand)] == "-") {
     const std::string name = sourceOperandName(job);
     const char* article =

@@ -1,5 +1,7 @@
 #include "driver/unix_form.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "config/config_file.h"
@@ -136,6 +138,12 @@ int endedEarly(const UnixRequest& request, const ProgramEnd& end) {
     return finishedJob(request);
   } catch (const ProgramEnd&) {
     return kUnixTrouble;
+  } catch (const std::bad_alloc&) {
+    reportRunFault("Error 7 (out of memory)");
+    return kUnixTrouble;
+  } catch (const std::length_error&) {
+    reportRunFault("Error 7 (out of memory)");
+    return kUnixTrouble;
   }
 }
 
@@ -168,6 +176,12 @@ int runUnixForm(const std::vector<std::string>& arguments) {
     status = runRequest(request);
   } catch (const ProgramEnd& end) {
     status = endedEarly(request, end);
+  } catch (const std::bad_alloc&) {
+    // What could not be held ends the run as trouble: the outputs are left
+    // as they were, their temporary files removed.
+    reportRunFault("Error 7 (out of memory)");
+  } catch (const std::length_error&) {
+    reportRunFault("Error 7 (out of memory)");
   }
   // Trouble leaves every old file as it was; a job that ran to its end
   // (with or without differences or warnings) completes what it wrote.

@@ -54,13 +54,23 @@ struct Channel {
   bool discard = false;             // output to /dev/null for a dry run: never clashes
   bool standardStream = false;      // standard input or output: never closed here
   std::string backupPath;           // a replaced output keeps its old target here
+  bool backupExists = false;        // and then the identity of the file there
+  dev_t backupDevice = 0;
+  ino_t backupInode = 0;
+  bool backupRead = false;  // an input (an include) asked for the backup's file
 };
 
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
-  int openErrno = 0;     // errno of the last failed opening; 0 when none applied
-  int openConflict = 0;  // the channel that holds the file of the last error 55
+  int openErrno = 0;             // errno of the last failed opening; 0 when none applied
+  int openConflict = 0;          // the channel that holds the file of the last error 55
+  bool failureOnBackup = false;  // the last failed opening was the backup name's
+  // The file the run read its settings from (closed since): no output may
+  // replace it.
+  bool runInputKept = false;
+  dev_t runInputDevice = 0;
+  ino_t runInputInode = 0;
 };
 
 extern Channels channels;

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "console/program_end.h"
 #include "console/standard_output.h"
@@ -40,14 +42,20 @@ bool sameFile(dev_t device, ino_t inode, const struct stat& st) {
   return device == st.st_dev && inode == st.st_ino;
 }
 
-// Whether st is the file an output writes, or the file it is to replace.
-// A dry run's discarded output, and standard output when it is not a
-// regular file (a terminal, a pipe), are never the same file as another.
+// Whether st is the file an output writes, the file it is to replace, or
+// its backup. A dry run's discarded output, and standard output when it is
+// a terminal, are never the same file as another; as a pipe it is the
+// same as an input reading that pipe (the job would read what it writes).
 bool isOutputFile(const Channel& c, const struct stat& st) {
   if (c.fd < 0 || !c.output || c.discard) return false;
-  if (c.standardStream && !S_ISREG(st.st_mode)) return false;
+  if (c.standardStream && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) return false;
   return sameFile(c.device, c.inode, st) ||
-         (c.targetExists && sameFile(c.targetDevice, c.targetInode, st));
+         (c.targetExists && sameFile(c.targetDevice, c.targetInode, st)) ||
+         (c.backupExists && sameFile(c.backupDevice, c.backupInode, st));
+}
+
+bool isRunInput(const struct stat& st) {
+  return channels.runInputKept && sameFile(channels.runInputDevice, channels.runInputInode, st);
 }
 
 // Whether the switch lets the output on channel out share the file of the
@@ -130,6 +138,16 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
   return 0;
 }
 
+// An input of the run asked for the file the backup would replace: the
+// output is given up, and the run ends with status 1.
+[[noreturn]] void failBackupRead(Channel& c) {
+  const std::string name = c.backupPath;
+  dropChannel(c);
+  reportFileFault("Error " + std::to_string(kErrFileAlreadyOpen) + " writing file " + name,
+                  " (an input of this run)", true);
+  endProgram(1);
+}
+
 // The last of a complete output: the rest of its buffer written, the file
 // closed and, for a replaced output, renamed over its target.
 void completeOutput(Channel& c) {
@@ -142,11 +160,15 @@ void completeOutput(Channel& c) {
   c.fd = -1;
   if (::close(fd) != 0 && errno != EINTR) failWrite(c, errno);
   if (c.replaces) {
-    if (!c.backupPath.empty() && c.targetExists) {
-      if (int error = keepOldTarget(c.targetPath, c.backupPath); error != 0) failWrite(c, error);
-    }
-    if (int error = replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath); error != 0)
+    if (c.backupRead) failBackupRead(c);
+    const std::string& backup = c.targetExists ? c.backupPath : std::string();
+    bool backupFailed = false;
+    if (int error =
+            replaceByTemporary(channelNumber(c), c.tempPath, c.targetPath, backup, backupFailed);
+        error != 0) {
+      if (backupFailed) c.name = c.backupPath;  // the message names the file that refused
       failWrite(c, error);
+    }
     c.replaces = false;
   }
   c = Channel{};
@@ -163,15 +185,25 @@ void closeOne(Channel& c) {
   c = Channel{};
 }
 
+// Whether a standard stream on another channel may be the file st: a
+// regular file, or a pipe that standard input reads (an output written
+// into it would feed the job its own lines, or fill the pipe and wait for
+// ever). A terminal never clashes, nor standard output's pipe with another
+// output (-w /dev/stderr beside 2>&1).
+bool standardStreamComparable(const Channel& other, const struct stat& st) {
+  return S_ISREG(st.st_mode) || (S_ISFIFO(st.st_mode) && !other.output);
+}
+
 // The channel that makes opening the file of st for output on channel n an
-// error 55, or 0: an input that the switch does not let it replace, or
-// another output. A dry run's discarded output and standard streams that
-// are not regular files (a terminal, a pipe) never clash.
+// error 55, or 0: an input that the switch does not let it replace, another
+// output, or kRunInputHolder for the configuration file the run read. A dry
+// run's discarded output and a terminal never clash.
 int conflictingChannel(int n, const struct stat& st) {
+  if (isRunInput(st)) return kRunInputHolder;
   for (int k = 1; k <= kChannelCount; ++k) {
     const Channel& other = channels.channel[k];
     if (other.fd < 0 || other.discard) continue;
-    if (other.standardStream && !S_ISREG(st.st_mode)) continue;
+    if (other.standardStream && !standardStreamComparable(other, st)) continue;
     // Only a regular file can be replaced by its new version.
     if (sameFile(other.device, other.inode, st) && !(mayShare(n, k) && S_ISREG(st.st_mode)))
       return k;
@@ -181,11 +213,53 @@ int conflictingChannel(int n, const struct stat& st) {
 }
 
 // The output channel that writes the file of st, which input channel n may
-// therefore not read (a job never reads what it is writing), or 0.
+// therefore not read (a job never reads what it is writing), or 0. A file
+// that an output's backup would replace is an input of the run once asked
+// for: that backup is then never made (the run fails at the completion).
 int outputHolding(int n, const struct stat& st) {
   for (int k = 1; k <= kChannelCount; ++k) {
-    if (isOutputFile(channels.channel[k], st) && !mayShare(k, n)) return k;
+    Channel& c = channels.channel[k];
+    if (!isOutputFile(c, st) || mayShare(k, n)) continue;
+    if (c.backupExists && sameFile(c.backupDevice, c.backupInode, st)) c.backupRead = true;
+    return k;
   }
+  return 0;
+}
+
+// The input channel that reads the file of st, or 0.
+int inputHolding(const struct stat& st) {
+  for (int k = 1; k <= kChannelCount; ++k) {
+    const Channel& other = channels.channel[k];
+    if (other.fd >= 0 && !other.output && sameFile(other.device, other.inode, st)) return k;
+  }
+  return 0;
+}
+
+// The backup name of a replaced output (channel 3), checked as an output
+// of its own: it may not name an input, the warnings log, the
+// configuration file or the file it keeps. rename() replaces a link there
+// itself, so the name's own file is compared. 0, or the DOS error number.
+int takeBackupName(Channel& c, const std::string& backup) {
+  c.backupPath = backup;
+  struct stat st;
+  if (::lstat(backup.c_str(), &st) != 0 && errno == ENOENT) return 0;
+  channels.failureOnBackup = true;
+  if (::lstat(backup.c_str(), &st) != 0) return openFailure(errno);
+  if (S_ISDIR(st.st_mode)) return openFailure(EISDIR);
+  int holder = isRunInput(st) ? kRunInputHolder : 0;
+  for (int k = 1; k <= kChannelCount && holder == 0; ++k) {
+    const Channel& other = channels.channel[k];
+    if (other.fd < 0 || other.discard) continue;
+    if (sameFile(other.device, other.inode, st) || isOutputFile(other, st)) holder = k;
+  }
+  if (holder != 0) {
+    channels.openConflict = holder;
+    return kErrFileAlreadyOpen;
+  }
+  channels.failureOnBackup = false;
+  c.backupExists = true;
+  c.backupDevice = st.st_dev;
+  c.backupInode = st.st_ino;
   return 0;
 }
 
@@ -197,8 +271,11 @@ int attachStandardStream(Channel& c, int n, bool output) {
   if (terminal.closedAtStart[fd]) return openFailure(EBADF);
   struct stat st;
   if (fstat(fd, &st) != 0) return openFailure(errno);
-  if (S_ISREG(st.st_mode)) {
-    if (int holder = output ? conflictingChannel(n, st) : outputHolding(n, st); holder != 0) {
+  if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) {
+    const int holder = !output               ? outputHolding(n, st)
+                       : S_ISREG(st.st_mode) ? conflictingChannel(n, st)
+                                             : inputHolding(st);
+    if (holder != 0) {
       channels.openConflict = holder;
       return kErrFileAlreadyOpen;
     }
@@ -226,10 +303,13 @@ bool hasNul(const std::string& name) {
 void dropChannel(Channel& c) {
   if (c.buf) {
     // Views into its lines are copied or written first; a write that fails
-    // now is no news, as the run is being given up.
+    // now, or a copy that finds no memory, is no news, as the run is being
+    // given up.
     try {
       runInputMoveHooks(channelNumber(c));
     } catch (const ProgramEnd&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
   }
   if (c.fd >= 0 && !c.standardStream) ::close(c.fd);
@@ -251,6 +331,7 @@ int openInput(int n, const std::string& name) {
   if (!c) return kErrBadFileNumber;
   closeOne(*c);
   channels.openErrno = 0;
+  channels.failureOnBackup = false;
   if (namesStandardStream(n, name)) return attachStandardStream(*c, n, false);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
   std::string path = pathFor(n, name);
@@ -276,6 +357,7 @@ int openOutput(int n, const std::string& name) {
   if (!c) return kErrBadFileNumber;
   closeOne(*c);
   channels.openErrno = 0;
+  channels.failureOnBackup = false;
   if (namesStandardStream(n, name)) return attachStandardStream(*c, n, true);
   if (name.empty() || hasNul(name)) return kErrBadFileName;
   std::string path = pathFor(n, name);
@@ -294,8 +376,11 @@ int openOutput(int n, const std::string& name) {
   }
   if (n == kWarningsChannel) return openLog(*c, name, path);
   if (exists && !S_ISREG(st.st_mode)) return openInPlace(*c, name, path);
-  const int error = openReplaced(*c, name, path);
-  if (error == 0 && n == kOutputChannel) c->backupPath = channelSwitches.outputBackupName;
+  int error = openReplaced(*c, name, path);
+  if (error == 0 && n == kOutputChannel && !channelSwitches.outputBackupName.empty()) {
+    error = takeBackupName(*c, pathFor(n, channelSwitches.outputBackupName));
+    if (error != 0) dropChannel(*c);
+  }
   return error;
 }
 
@@ -335,6 +420,26 @@ std::string openErrorText(int error) {
 
 int openConflictChannel() {
   return channels.openConflict;
+}
+
+bool openFailureOnBackup() {
+  return channels.failureOnBackup;
+}
+
+void keepRunInput(const std::string& name) {
+  struct stat st;
+  if (name.empty() || hasNul(name) || namesStandardStream(kSourceChannel, name) ||
+      ::stat(pathFor(kSourceChannel, name).c_str(), &st) != 0) {
+    channels.runInputKept = false;
+    return;
+  }
+  channels.runInputKept = true;
+  channels.runInputDevice = st.st_dev;
+  channels.runInputInode = st.st_ino;
+}
+
+void forgetRunInput() {
+  channels.runInputKept = false;
 }
 
 void closeChannel(int n) {
@@ -401,4 +506,6 @@ void resetChannels() {
   channels.namesAsGiven = false;
   channels.openErrno = 0;
   channels.openConflict = 0;
+  channels.failureOnBackup = false;
+  channels.runInputKept = false;
 }

@@ -23,9 +23,11 @@ struct ChannelSwitches {
   // output gives error 55 (the DOS form).
   bool outputMayReplaceSource = false;
   // Not empty: when a replaced output (channel 3) is renamed over a target
-  // that exists, the old target is kept under this name first (a hard link,
-  // or a copy where links cannot be made); a failure there is a failed
-  // write, and the target stays as it was.
+  // that exists, the old target is kept under this name (a hard link, or a
+  // copy where links cannot be made), which is replaced only after the
+  // target was; a failure there is a failed write, and both stay as they
+  // were. The name is an output of its own: naming a file open on any
+  // channel, or the configuration file, gives 55 at the opening.
   std::string outputBackupName;
 };
 
@@ -82,8 +84,19 @@ void setNamesAsGiven(bool asGiven);
 // The system's text for the last failed opening (strerror), or for an error
 // that no system call gave (55, 64) a text of its own.
 std::string openErrorText(int error);
-// After an error 55: the channel on which that file is open.
+// After an error 55: the channel on which that file is open, or
+// kRunInputHolder for the configuration file the run read.
 int openConflictChannel();
+inline constexpr int kRunInputHolder = kChannelCount + 1;
+// After a failed openOutput: true when the failure was the backup name's
+// (channelSwitches.outputBackupName), not the output's own.
+bool openFailureOnBackup();
+// The file name names (as an input of channel 1 finds it) is the one this
+// run read its settings from: no output may replace it, nor may the backup
+// name name it (error 55), until forgetRunInput. Nothing is kept when no
+// such file is there.
+void keepRunInput(const std::string& name);
+void forgetRunInput();
 // Whether name can be opened as the warnings log, without emptying it (it
 // is created when missing): 0 or the DOS error number, 58 for a file that
 // is not empty and does not begin with kWarningsLogStart.

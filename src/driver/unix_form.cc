@@ -105,10 +105,7 @@ int finishedJob(const UnixRequest& request) {
     writeErrorLine("Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines");
   }
   if (request.verbose) {
-    writeErrorLine("SOURCE: " + std::to_string(readers.source.linesRead) +
-                   " CHANGES: " + std::to_string(readers.merge.linesRead) +
-                   " NEW: " + std::to_string(writer.newLineCount) +
-                   " WARNINGS: " + std::to_string(writer.warningCount));
+    writeErrorLine(counterLine(*request.job));
   }
   if (request.job->exitStatus) return request.job->exitStatus();
   if (run.compareMode) return fileCompare.differences > 0 ? kDifferent : kClean;
@@ -156,6 +153,7 @@ int misuse(const std::string& message) {
 }  // namespace
 
 int runUnixForm(const std::vector<std::string>& arguments) {
+  errorOutput.unixForm = true;
   startConsole(true);
   // The screen lives in memory only: nothing of it reaches standard output,
   // which may be the output file.

@@ -175,8 +175,7 @@ void reportUnixOpenError(int error, const std::string& name) {
   const bool backup = openFailureOnBackup();
   std::string text =
       error == kErrFileAlreadyOpen ? alreadyOpenText(openConflictChannel()) : openErrorText(error);
-  writeErrorLine((backup ? channelSwitches.outputBackupName : name) + ": " + text + " (" +
-                 std::to_string(error) + ")");
+  writeTroubleLine(backup ? channelSwitches.outputBackupName : name, text, error);
 }
 
 void selectFiles() {

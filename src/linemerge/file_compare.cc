@@ -34,6 +34,15 @@ void writeCopied(std::string_view line) {
 InputReader& source = readers.source;  // OLD
 InputReader& merge = readers.merge;    // NEW
 
+// An old physical line as a documentation line, "*- TEXT", when the job
+// shows what it removes.
+void writeRemoved(std::string_view line) {
+  if (!fileCompare.showRemoved) return;
+  std::string text = settings.docChar + "-";
+  if (!line.empty()) text += " " + std::string(line);
+  writeComposed(std::move(text));
+}
+
 // The physical lines of one logical line of each version, held as views
 // into the read buffers while they are compared (indices 1 to the count).
 // Before a read buffer moves, each view is copied into the slot of the same
@@ -122,6 +131,7 @@ bool writeDifference(int sourceLines, int capacity) {
   if (!compareBlocks(sourceLines, firstDifferentLine)) return true;
   ++fileCompare.differences;
   writeComposed(replacingLine());
+  for (int i = 1; i <= sourceLines; ++i) writeRemoved(compared.source[static_cast<size_t>(i)]);
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
   for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(compared.merge[i]);
@@ -215,8 +225,15 @@ void writeChanges() {
       writeComposed(deletingLine());
       while (source.lineNo < merge.lineNo) {
         const double lineNo = source.lineNo;
+        if (fileCompare.showRemoved) {
+          while (source.lineNo == lineNo) {
+            writeRemoved(source.line);
+            nextSourceView(source);
+          }
+        } else {
+          while (source.lineNo == lineNo) nextSourceView(source);
+        }
         writeComposed(deletionLine(lineNo));
-        while (source.lineNo == lineNo) nextSourceView(source);
       }
     }
     if (source.lineNo == merge.lineNo && source.lineNo < kEndLineNumber) {
@@ -241,5 +258,6 @@ const Job kFileCompareJob = {
 
 void runFileCompare() {
   fileCompare.differences = 0;
+  fileCompare.showRemoved = false;
   runWithFiles(kFileCompareJob, compareFiles);
 }

@@ -95,20 +95,20 @@ const char* findLineEnd(Channel& c, const char* p, const char* end, bool& mark) 
 // A failed read, or a line too long to hold: the job cannot be completed,
 // so the run ends with status 1 (its outputs are discarded by the driver).
 // The message stays on the message line, as nothing is counted after it.
-[[noreturn]] void failRead(const Channel& c, int error, const std::string& detail) {
-  reportFileFault("Error " + std::to_string(error) + " reading file " + c.name, detail, true);
+[[noreturn]] void failRead(const Channel& c, int error, const std::string& text) {
+  reportFileTrouble("reading", error, c.name, text);
   endProgram(1);
 }
 
 // Adds size bytes at p to the line being read; a line that cannot be held
 // ends the run with error 7 (out of memory).
 void appendToLine(const Channel& c, std::string& text, const char* p, size_t size) {
-  if (size > kMostLineBytes - text.size()) failRead(c, kErrOutOfMemory, " (line too long)");
+  if (size > kMostLineBytes - text.size()) failRead(c, kErrOutOfMemory, "line too long");
   try {
     text.append(p, size);
   } catch (const std::bad_alloc&) {
     std::string().swap(text);
-    failRead(c, kErrOutOfMemory, " (out of memory)");
+    failRead(c, kErrOutOfMemory, "out of memory");
   }
 }
 
@@ -131,7 +131,7 @@ bool fill(Channel& c) {
     if (n < 0) {
       // The file went bad under us: the job cannot be complete.
       const int error = errno;
-      failRead(c, dosErrorFromErrno(error), std::string(" (") + std::strerror(error) + ")");
+      failRead(c, dosErrorFromErrno(error), std::strerror(error));
     }
     if (n == 0) {
       c.endOfData = true;

@@ -63,9 +63,10 @@ struct Channel {
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
-  int openErrno = 0;             // errno of the last failed opening; 0 when none applied
-  int openConflict = 0;          // the channel that holds the file of the last error 55
-  bool failureOnBackup = false;  // the last failed opening was the backup name's
+  int openErrno = 0;                   // errno of the last failed opening; 0 when none applied
+  int openConflict = 0;                // the channel that holds the file of the last error 55
+  bool failureOnBackup = false;        // the last failed opening was the backup name's
+  bool closedPipeEndsQuietly = false;  // see setClosedPipeEndsQuietly
   // The file the run read its settings from (closed since): no output may
   // replace it.
   bool runInputKept = false;

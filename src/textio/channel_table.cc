@@ -65,6 +65,18 @@ bool mayShare(int out, int in) {
 }
 
 // An output written beside its target and renamed over it when complete.
+// The errno to report when no temporary file could be made beside the
+// existing target: the target's own refusal when it cannot be written
+// (/proc/version: "Permission denied"), else the directory's. A directory
+// that holds the target but says "No such file or directory" to a new file
+// in it (/proc, for a user who may write the target) refuses new files.
+int whyNotWritable(const std::string& target, int temporaryError) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return temporaryError == ENOENT ? EACCES : temporaryError;
+}
+
 int openReplaced(Channel& c, const std::string& name, const std::string& path) {
   const std::string target = followLinks(path);
   struct stat old;
@@ -72,7 +84,7 @@ int openReplaced(Channel& c, const std::string& name, const std::string& path) {
   if (!exists && errno != ENOENT) return openFailure(errno);
   std::string temp;
   int fd = openTemporary(channelNumber(c), target, exists ? &old : nullptr, temp);
-  if (fd < 0) return openFailure(errno);
+  if (fd < 0) return openFailure(exists ? whyNotWritable(target, errno) : errno);
   struct stat st;
   if (fstat(fd, &st) != 0) st = {};
   attach(c, fd, name, st, true);
@@ -143,8 +155,7 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
 [[noreturn]] void failBackupRead(Channel& c) {
   const std::string name = c.backupPath;
   dropChannel(c);
-  reportFileFault("Error " + std::to_string(kErrFileAlreadyOpen) + " writing file " + name,
-                  " (an input of this run)", true);
+  reportFileTrouble("writing", kErrFileAlreadyOpen, name, "Is an input of this run");
   endProgram(1);
 }
 
@@ -506,6 +517,7 @@ void resetChannels() {
   channels.namesAsGiven = false;
   channels.openErrno = 0;
   channels.openConflict = 0;
+  channels.closedPipeEndsQuietly = false;
   channels.failureOnBackup = false;
   channels.runInputKept = false;
 }

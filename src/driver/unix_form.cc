@@ -8,6 +8,7 @@
 #include "console/program_end.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "driver/basic_file_jobs.h"
 #include "driver/driver.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
@@ -163,7 +164,7 @@ int runUnixForm(const std::vector<std::string>& arguments) {
   }
   int status = kUnixTrouble;
   try {
-    status = runRequest(request);
+    status = isBasicFileRequest(request) ? runBasicFileJob(request) : runRequest(request);
   } catch (const ProgramEnd& end) {
     status = endedEarly(request, end);
   }

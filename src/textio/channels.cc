@@ -800,6 +800,13 @@ inline void copyShort(char* to, const char* from, size_t size) {
 
 }  // namespace
 
+void writeText(int n, std::string_view text) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || !c->output) return;
+  writeOut(*c);
+  writeBytes(*c, text.data(), text.size());
+}
+
 void writeLines(int n, const std::string_view* lines, int count) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || !c->output) return;

@@ -171,6 +171,8 @@ bool atEndOfFile(int n);
 // another). A failed write shows a message and ends the run
 // with status 1.
 void writeLine(int n, std::string_view text);
+// Appends text as it stands, without a line end (a binary file's bytes).
+void writeText(int n, std::string_view text);
 void setLineEnd(int n, LineEnd end);
 // The line end of the first line of input channel n, read ahead without
 // taking it: fallback when the file has no line end, when its first line

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# tesk's --list, --tokenize and --renumber against the interpreter itself:
+# pcbasic (a GW-BASIC emulator) tokenizes, protects, lists and renumbers
+# every program of the corpus, and tesk must give the same bytes.
+#   bash basic_files_test.sh TESK_BINARY [SOURCE_DIR [CORPUS_DIR]]
+. "$(dirname "$0")/lib.sh" basic_files_test "$@"
+corpus=${3:-$root/../shared/corpus}/programs
+if ! command -v pcbasic >/dev/null 2>&1; then
+  echo "SKIP: pcbasic is not installed (Debian: python3-pcbasic)"
+  exit 77
+fi
+if [ ! -d "$corpus" ]; then
+  echo "SKIP: no corpus of programs at $corpus"
+  exit 77
+fi
+
+# The references, made once: for each program P, in $work/ref/P/:
+# TOK, PRO (pcbasic's SAVE and SAVE ,P), LST (its listing of TOK, the
+# Ctrl-Z dropped), and REN<k>.LST, pcbasic's RENUM with argument set k.
+renumbers=("" "100" "1000,,5" "5,,1" "2000,100,20")
+reference() {  # reference PROGRAM
+  local name=$1 dir=$work/ref/$1
+  mkdir -p "$dir"
+  cp "$corpus/$name" "$dir/IN.BAS"
+  (
+    cd "$dir" || exit 1
+    timeout 60 pcbasic --convert=B IN.BAS TOK >/dev/null 2>&1
+    timeout 60 pcbasic --convert=P IN.BAS PRO >/dev/null 2>&1
+    timeout 60 pcbasic --convert=A TOK LST.Z >/dev/null 2>&1
+    tr -d '\032' <LST.Z >LST
+    cp TOK T.BAS
+    local k=0
+    for args in "${renumbers[@]}"; do
+      timeout 60 pcbasic -n --output="REN$k.OUT" -e "LOAD \"T.BAS\":RENUM $args:SAVE \"REN$k.BAS\",A:SYSTEM" \
+        >/dev/null 2>&1 </dev/null
+      [ -f "REN$k.BAS" ] && tr -d '\032' <"REN$k.BAS" >"REN$k.LST"
+      k=$((k + 1))
+    done
+  )
+}
+programs=()
+for f in "$corpus"/*; do [ -f "$f" ] && programs+=("$(basename "$f")"); done
+for name in "${programs[@]}"; do
+  reference "$name" &
+  while [ "$(jobs -rp | wc -l)" -ge 8 ]; do wait -n; done
+done
+wait
+
+same() {  # same EXPECTED ACTUAL
+  cmp -s "$1" "$2" && return 0
+  echo "  $(basename "$(dirname "$1")"): $(basename "$1") differs"
+  return 1
+}
+
+listed=0 tokenized=0 renumbered=0 bad=0
+for name in "${programs[@]}"; do
+  dir=$work/ref/$name
+  [ -s "$dir/TOK" ] || { echo "  $name: pcbasic did not tokenize it"; continue; }
+  "$bin" --list "$dir/TOK" >"$dir/MY.LST" 2>"$dir/err" && same "$dir/LST" "$dir/MY.LST" || bad=$((bad + 1))
+  "$bin" --list "$dir/PRO" >"$dir/MYP.LST" 2>"$dir/err" && same "$dir/LST" "$dir/MYP.LST" || bad=$((bad + 1))
+  "$bin" --tokenize "$dir/LST" >"$dir/MY.TOK" 2>"$dir/err" && same "$dir/TOK" "$dir/MY.TOK" || bad=$((bad + 1))
+  "$bin" --tokenize=protected "$dir/LST" >"$dir/MY.PRO" 2>"$dir/err" && same "$dir/PRO" "$dir/MY.PRO" ||
+    bad=$((bad + 1))
+  k=0
+  for args in "${renumbers[@]}"; do
+    if [ -f "$dir/REN$k.LST" ] && ! grep -q 'Illegal function call' "$dir/REN$k.OUT" 2>/dev/null; then
+      "$bin" --renumber${args:+=$args} "$dir/TOK" -o "$dir/MY$k.TOK" 2>"$dir/my$k.err"
+      status=$?
+      if [ $status -le 1 ]; then
+        "$bin" --list "$dir/MY$k.TOK" >"$dir/MY$k.LST" && same "$dir/REN$k.LST" "$dir/MY$k.LST" || bad=$((bad + 1))
+        # The notes, as RENUM reports them.
+        tr -d '\r' <"$dir/REN$k.OUT" | grep '^Undefined line' >"$dir/REN$k.NOTES"
+        sed -n 's/^tesk: //p' "$dir/my$k.err" >"$dir/MY$k.NOTES"
+        same "$dir/REN$k.NOTES" "$dir/MY$k.NOTES" || bad=$((bad + 1))
+      else
+        echo "  $name: --renumber=$args refused: $(cat "$dir/my$k.err")"
+        bad=$((bad + 1))
+      fi
+    fi
+    k=$((k + 1))
+  done
+done
+[ -n "${BASIC_FILES_KEEP:-}" ] && cp -r "$work/ref" "$BASIC_FILES_KEEP"
+check "tesk gives pcbasic's bytes for every program of the corpus" test $bad -eq 0
+finish

@@ -24,25 +24,38 @@ reference() {  # reference PROGRAM
   cp "$corpus/$name" "$dir/IN.BAS"
   (
     cd "$dir" || exit 1
-    timeout 60 pcbasic --convert=B IN.BAS TOK >/dev/null 2>&1
-    timeout 60 pcbasic --convert=P IN.BAS PRO >/dev/null 2>&1
-    timeout 60 pcbasic --convert=A TOK LST.Z >/dev/null 2>&1
-    tr -d '\032' <LST.Z >LST
-    cp TOK T.BAS
-    local k=0
+    # One run for the three forms, one for every RENUM (each after a
+    # marker line in its screen output); a RENUM that fails cuts the rest
+    # of that run short, so those are then run one by one.
+    timeout 120 pcbasic -n -e 'LOAD "IN.BAS":SAVE "TOK.BAS":SAVE "PRO.BAS",P:SAVE "LST.BAS",A:SYSTEM' \
+      >/dev/null 2>&1 </dev/null
+    mv TOK.BAS TOK 2>/dev/null && mv PRO.BAS PRO && tr -d '\032' <LST.BAS >LST
+    local k=0 all=""
     for args in "${renumbers[@]}"; do
-      timeout 60 pcbasic -n --output="REN$k.OUT" -e "LOAD \"T.BAS\":RENUM $args:SAVE \"REN$k.BAS\",A:SYSTEM" \
-        >/dev/null 2>&1 </dev/null
+      all+="LOAD \"T.BAS\":PRINT \"@$k\":RENUM $args:SAVE \"REN$k.BAS\",A:"
+      k=$((k + 1))
+    done
+    cp TOK T.BAS
+    timeout 120 pcbasic -n --output=REN.OUT -e "${all}SYSTEM" >/dev/null 2>&1 </dev/null
+    k=0
+    for args in "${renumbers[@]}"; do
+      if [ -f "REN$k.BAS" ]; then
+        tr -d '\r' <REN.OUT | awk -v k="@$k" '$0 == k {on = 1; next} /^@/ {on = 0} on' >"REN$k.OUT"
+      else
+        timeout 60 pcbasic -n --output="REN$k.OUT" -e "LOAD \"T.BAS\":RENUM $args:SAVE \"REN$k.BAS\",A:SYSTEM" \
+          >/dev/null 2>&1 </dev/null
+      fi
       [ -f "REN$k.BAS" ] && tr -d '\032' <"REN$k.BAS" >"REN$k.LST"
       k=$((k + 1))
     done
   )
 }
+parallel=$(($(nproc) / 2 + 1))
 programs=()
 for f in "$corpus"/*; do [ -f "$f" ] && programs+=("$(basename "$f")"); done
 for name in "${programs[@]}"; do
   reference "$name" &
-  while [ "$(jobs -rp | wc -l)" -ge 8 ]; do wait -n; done
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
 done
 wait
 

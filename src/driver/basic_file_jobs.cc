@@ -9,7 +9,7 @@
 #include "driver/unix_form.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/whole_file.h"
 
 namespace {

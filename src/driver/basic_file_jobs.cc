@@ -6,13 +6,14 @@
 #include "basicfile/renumber.h"
 #include "basicfile/tokenized_program.h"
 #include "console/program_end.h"
-#include "driver/unix_form.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
 #include "job/file_selection.h"
 #include "textio/whole_file.h"
 
 namespace {
+
+constexpr int kUnixTrouble = 2;  // the Unix form's status for trouble
 
 // What the job makes: bytes to write, or the reason it cannot.
 struct JobResult {

@@ -39,6 +39,9 @@ void takeRequest(const UnixRequest& request) {
   opening.keepLineEnd = request.eol == EolChoice::Keep;
   opening.lineEnd = request.eol == EolChoice::Lf ? LineEnd::Lf : LineEnd::CrLf;
   opening.sourceOperand = sourceOperandName(*request.job);
+  if (request.tokenizing)
+    opening.saveForm =
+        static_cast<int>(request.protecting ? BasicFileForm::Protected : BasicFileForm::Tokenized);
   // A dry run writes no file, so its warnings go to standard error too.
   writer.warningsToStandardError = request.warningsName.empty() || request.dryRun;
 

@@ -18,6 +18,10 @@ constexpr size_t kWriteBufferBytes = 256 * 1024;
 
 // Writes size bytes at data to c's file; a failure ends the run.
 void writeBytes(Channel& c, const char* data, size_t size) {
+  if (c.saveForm != 0) {
+    c.programText.append(data, size);  // saved as a program when complete
+    return;
+  }
   if (int error = writeAll(c.fd, data, size); error != 0) failWrite(c, error);
 }
 

@@ -129,3 +129,77 @@ TEST(BasicFileJobs, Misuse) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kOld = "10 PRINT \"A\"\r\n20 GOTO 10\r\n30 END\r\n";
+const std::string kNew = "10 PRINT \"B\"\r\n20 GOTO 10\r\n25 REM NEW\r\n30 END\r\n";
+
+// The merge file of a run, without the header's clock line.
+std::string withoutClock(const std::string& text) {
+  std::string out;
+  for (const std::string& line : testutil::splitLines(text))
+    if (line.find("[ Created ") == std::string::npos) out += line + "\n";
+  return out;
+}
+
+TEST(BasicFileJobs, JobsReadTokenizedAndProtectedProgramsAsTheirListings) {
+  TempDir text, tok;
+  text.write("OLD.BAS", kOld);
+  text.write("NEW.BAS", kNew);
+  tok.write("OLD.BAS", tokenized(kOld));
+  tok.write("NEW.BAS", tokenized(kNew, true));
+  const auto fromText = runTesk({"--compare", "OLD.BAS", "NEW.BAS"}, text.path);
+  const auto fromTok = runTesk({"--compare", "OLD.BAS", "NEW.BAS"}, tok.path);
+  EXPECT_EQ(fromTok.status, 1) << fromTok.err;
+  EXPECT_EQ(withoutClock(fromTok.out), withoutClock(fromText.out));
+  tok.write("M.MRG", fromText.out);
+  const auto applied = runTesk({"--apply", "OLD.BAS", "M.MRG"}, tok.path);
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(applied.out, kNew);
+  const auto merged = runTesk({"--merge3", "OLD.BAS", "NEW.BAS", "OLD.BAS"}, tok.path);
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, kNew);
+}
+
+TEST(BasicFileJobs, InPlaceKeepsTheFormAndTokenizeSavesAJobsOutput) {
+  TempDir dir;
+  dir.write("OLD.TXT", kOld);
+  dir.write("NEW.TXT", kNew);
+  const auto merge = runTesk({"--compare", "OLD.TXT", "NEW.TXT"}, dir.path);
+  dir.write("M.MRG", merge.out);
+  dir.write("P.BAS", tokenized(kOld, true));
+  const auto run = runTesk({"--apply", "-i", "P.BAS", "M.MRG"}, dir.path);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.read("P.BAS"), tokenized(kNew, true));
+  const auto saved = runTesk({"--apply", "--tokenize", "OLD.TXT", "M.MRG"}, dir.path);
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(saved.out, tokenized(kNew));
+}
+
+TEST(BasicFileJobs, AJobsInputThatIsNoProgramIsTroubleAndNothingIsWritten) {
+  TempDir dir;
+  dir.write("BAD.BAS", "\xFF\x76\x12\x0C\x00\x91\x20\x41"s);
+  dir.write("M.MRG", "15 REM\r\n");
+  const auto run = runTesk({"--apply", "BAD.BAS", "M.MRG", "-o", "OUT.BAS"}, dir.path);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("BAD.BAS: not a tokenized BASIC program: line 12 runs past the end"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(dir.exists("OUT.BAS"));
+  // The DOS form: error 54 (bad file mode) at the opening.
+  const auto dos = runTesk({"/B/L", "BAD.BAS", "M.MRG", "OUT.BAS"}, dir.path);
+  EXPECT_NE(dos.err.find("Error 54 opening file BAD.BAS"), std::string::npos) << dos.err;
+  EXPECT_FALSE(dir.exists("OUT.BAS"));
+}
+
+TEST(BasicFileJobs, AMergeFileIsNeverDecoded) {
+  TempDir dir;
+  dir.write("P.BAS", kOld);
+  dir.write("M.MRG", "\xFF garbage\r\n15 REM X\r\n"s);
+  const auto run = runTesk({"--apply", "P.BAS", "M.MRG"}, dir.path);
+  EXPECT_NE(run.status, 2) << run.err;
+  EXPECT_NE(run.out.find("15 REM X"), std::string::npos) << run.out;
+}
+
+}  // namespace

@@ -93,6 +93,60 @@ for name in "${programs[@]}"; do
     k=$((k + 1))
   done
 done
+# The jobs on the tokenized forms: for each pair of the corpus, pcbasic's
+# listings in one folder (OLD.BAS, NEW.BAS) and its tokenized (OLD) and
+# protected (NEW) forms under the same names in another; file compare, the
+# line-number merge and merge3 give the same bytes in both.
+pairs=${3:-$root/../shared/corpus}/pairs
+jobs_bad=0
+pair_reference() {  # pair_reference DIR
+  local dir=$1
+  (
+    cd "$dir" || exit 1
+    timeout 120 pcbasic -n -e 'LOAD "O.BAS":SAVE "OT.BAS":SAVE "OL.BAS",A:LOAD "N.BAS":SAVE "NP.BAS",P:SAVE "NL.BAS",A:SYSTEM' \
+      >/dev/null 2>&1 </dev/null
+  )
+}
+k=0
+for pair in "$pairs"/*/; do
+  [ -f "$pair/OLD.BAS" ] && [ -f "$pair/NEW.BAS" ] || continue
+  d=$work/pairs/$k
+  mkdir -p "$d"
+  cp "$pair/OLD.BAS" "$d/O.BAS" && cp "$pair/NEW.BAS" "$d/N.BAS"
+  pair_reference "$d" &
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
+  k=$((k + 1))
+  [ $k -lt 40 ] || break
+done
+wait
+for d in "$work"/pairs/*; do
+  [ -s "$d/OT.BAS" ] && [ -s "$d/NP.BAS" ] || continue
+  mkdir -p "$d/text" "$d/tok"
+  tr -d '\032' <"$d/OL.BAS" >"$d/text/OLD.BAS" && tr -d '\032' <"$d/NL.BAS" >"$d/text/NEW.BAS"
+  cp "$d/OT.BAS" "$d/tok/OLD.BAS" && cp "$d/NP.BAS" "$d/tok/NEW.BAS"
+  for form in text tok; do
+    (
+      cd "$d/$form" || exit 1
+      # (without the header's clock line, which may tick between the two)
+      "$bin" --compare OLD.BAS NEW.BAS 2>/dev/null | grep -v '^\* -*\[ Created ' >COMPARE.OUT
+      "$bin" --compare ../text/OLD.BAS ../text/NEW.BAS 2>/dev/null | tail -n +2 >MERGE.MRG
+      "$bin" --apply OLD.BAS MERGE.MRG >APPLY.OUT 2>/dev/null
+      "$bin" --merge3 OLD.BAS NEW.BAS OLD.BAS >MERGE3.OUT 2>/dev/null
+      "$bin" --merge3 OLD.BAS OLD.BAS NEW.BAS >MERGE3B.OUT 2>/dev/null
+    )
+  done
+  for out in COMPARE.OUT APPLY.OUT MERGE3.OUT MERGE3B.OUT; do
+    cmp -s "$d/text/$out" "$d/tok/$out" || { echo "  pair $(basename "$d"): $out differs"; jobs_bad=$((jobs_bad + 1)); }
+  done
+  # -i keeps the tokenized form: the result is the listing's result, saved.
+  cp "$d/tok/OLD.BAS" "$d/tok/INPLACE.BAS"
+  (cd "$d/tok" && "$bin" --apply -i INPLACE.BAS MERGE.MRG 2>/dev/null)
+  "$bin" --tokenize "$d/text/APPLY.OUT" >"$d/APPLY.TOK"
+  cmp -s "$d/APPLY.TOK" "$d/tok/INPLACE.BAS" || { echo "  pair $(basename "$d"): -i lost the form"; jobs_bad=$((jobs_bad + 1)); }
+done
+[ -n "${BASIC_FILES_KEEP:-}" ] && cp -r "$work/pairs" "$BASIC_FILES_KEEP.pairs"
+check "the jobs give the same on tokenized and protected programs as on their listings" \
+  test $jobs_bad -eq 0
 [ -n "${BASIC_FILES_KEEP:-}" ] && cp -r "$work/ref" "$BASIC_FILES_KEEP"
 check "tesk gives pcbasic's bytes for every program of the corpus" test $bad -eq 0
 finish

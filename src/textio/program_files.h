@@ -6,9 +6,8 @@
 #include <string>
 
 #include "basicfile/tokenized_program.h"
+#include "textio/channel_errors.h"
 #include "textio/channel_numbers.h"
-
-inline constexpr int kErrBadFileMode = 54;
 
 // What the jobs read and write of these files; resetChannels clears it.
 struct ProgramFileSwitches {

@@ -6,9 +6,9 @@
 #include "basicfile/renumber.h"
 #include "basicfile/tokenized_program.h"
 #include "console/program_end.h"
+#include "job/file_selection.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
-#include "job/file_selection.h"
 #include "textio/whole_file.h"
 
 namespace {
@@ -105,7 +105,11 @@ void renumberFile(const UnixRequest& request, const std::string& bytes, JobResul
 bool writeResult(const UnixRequest& request, const std::string& bytes) {
   const std::string& source = request.operands[0];
   std::string name = request.outputGiven ? request.outputName : "-";
+  // FILE is held open as the input meanwhile, so that an output naming it
+  // is refused (error 55) unless -i replaces it, as in the other jobs.
+  if (source != "-") openInput(kSourceChannel, source);
   if (request.inPlace) {
+    channelSwitches.outputMayReplaceSource = true;
     name = source;
     if (!request.backupSuffix.empty())
       channelSwitches.outputBackupName = source + request.backupSuffix;
@@ -118,6 +122,7 @@ bool writeResult(const UnixRequest& request, const std::string& bytes) {
   }
   writeText(kOutputChannel, bytes);
   closeChannel(kOutputChannel);
+  closeChannel(kSourceChannel);
   return true;
 }
 

@@ -203,3 +203,16 @@ TEST(BasicFileJobs, AMergeFileIsNeverDecoded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BasicFileJobs, OnlyInPlaceMayNameFileAsTheOutput) {
+  TempDir dir;
+  dir.write("P.BAS", "10 GOTO 10\r\n");
+  const auto run = runTesk({"--renumber=100", "P.BAS", "-o", "P.BAS"}, dir.path);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("only -i may replace"), std::string::npos) << run.err;
+  EXPECT_EQ(dir.read("P.BAS"), "10 GOTO 10\r\n");
+}
+
+}  // namespace

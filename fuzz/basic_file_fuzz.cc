@@ -53,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int status = fuzz::runTesk({"--list", "P.BAS", "-o", "OUT"}, {{"P.BAS", "\xFF" + input}});
   if (status != 0 && status != 2) fuzz::broken("--list ended neither done nor in trouble");
   if (fuzz::temporaryFilesLeft()) fuzz::broken("a temporary file left behind");
+  // The same bytes as the inputs of a job, read through the channels.
+  const int compared = fuzz::runTesk({"--compare", "P.BAS", "Q.BAS", "-o", "OUT"},
+                                     {{"P.BAS", "\xFF" + input}, {"Q.BAS", "\xFE" + input}});
+  if (compared < 0 || compared > 2) fuzz::broken("--compare ended with a status of no meaning");
+  if (fuzz::temporaryFilesLeft()) fuzz::broken("a temporary file left behind by --compare");
   if (printable(input)) tokenizeListIdentity(input);
   return 0;
 }

@@ -36,6 +36,10 @@ void tokenizeListIdentity(const std::string& text) {
   std::string reason;
   if (!tokenizeListing(text, lines, reason)) return;
   const std::string listing = listingOf(lines);
+  // A listing line may grow past the 255 characters a line may be read in
+  // (? listed as PRINT), as in the interpreter.
+  for (const ProgramLine& line : lines)
+    if (listProgramLine(line).size() > 255) return;
   if (!tokenizeListing(listing, again, reason)) fuzz::broken("a listing it gave is refused");
   if (listingOf(again) != listing) fuzz::broken("tokenize then list changed the listing");
   std::vector<std::string> listed;

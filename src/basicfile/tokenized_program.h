@@ -45,7 +45,7 @@ std::string listProgramLine(const ProgramLine& line);
 
 // Tokenizes one line of a listing ("10 PRINT A") as the interpreter does
 // when it loads it. False with the reason when the line cannot be taken
-// (no line number, a number out of range, over 255 bytes tokenized).
+// (no line number, a number out of range, over 255 characters).
 // references, when given, receives the line numbers the text refers to
 // (GOTO 10), the line's own number not included.
 bool tokenizeLine(std::string_view text, ProgramLine& line, std::string& reason,

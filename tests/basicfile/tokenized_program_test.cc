@@ -78,7 +78,7 @@ TEST(TokenizedProgram, LinesItCannotTake) {
       {"PRINT A", "Direct statement"},
       {"65530 PRINT", "65529"},
       {"10 A=&H10000", "Overflow"},
-      {"10 " + std::string(256, 'A'), "255"},
+      {"10 REM" + std::string(250, 'X'), "255"},
   };
   for (const auto& c : cases) {
     ProgramLine line;
@@ -91,6 +91,18 @@ TEST(TokenizedProgram, LinesItCannotTake) {
 // The file SAVE writes for "10 PRINT A" and "20 END" (pcbasic's bytes).
 const std::string kSaved("\xFF\x76\x12\x0A\x00\x91\x20\x41\x00\x7C\x12\x14\x00\x81\x00\x00\x00\x1A",
                          18);
+
+TEST(TokenizedProgram, TheLimitIsTheListingLineNotItsTokens) {
+  ProgramLine line;
+  std::string reason;
+  // 255 characters are taken (pcbasic's limit), however long the tokens.
+  EXPECT_TRUE(tokenizeLine("10 REM" + std::string(249, 'X'), line, reason)) << reason;
+  std::string numbers = "10 A=1.5";
+  for (int i = 0; i < 39; ++i) numbers += ":A=1.5";
+  ASSERT_LE(numbers.size(), 255u);
+  EXPECT_TRUE(tokenizeLine(numbers, line, reason)) << reason;
+  EXPECT_GT(line.tokens.size(), 255u);
+}
 
 TEST(TokenizedProgram, SavedFileAndItsListing) {
   std::vector<ProgramLine> lines;

@@ -418,6 +418,11 @@ bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest
   if (request.help || request.version) return true;
   if (request.job == nullptr && (request.listing || request.tokenizing || request.renumbering))
     return checkBasicFileRequest(request, error);
+  // Only a job that writes a program may save it tokenized.
+  if (request.job != nullptr && request.tokenizing && !request.job->editsSource) {
+    error = std::string("--tokenize does not go with --") + request.job->option;
+    return false;
+  }
   if (request.job != nullptr && (request.listing || request.renumbering)) {
     error = std::string(request.listing ? "--list" : "--renumber") + " does not go with --" +
             request.job->option;

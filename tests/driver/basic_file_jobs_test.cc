@@ -120,6 +120,7 @@ TEST(BasicFileJobs, Misuse) {
       {{"--renumber=1,2,3,4", "A"},
        "tesk: --renumber takes NEW[,OLD[,STEP]] (line numbers to 65529), not '1,2,3,4'\n"},
       {{"--renumber", "--compare", "A", "B"}, "tesk: --renumber does not go with --compare\n"},
+      {{"--tokenize", "--compare", "A", "B"}, "tesk: --tokenize does not go with --compare\n"},
   };
   for (const auto& c : cases) {
     const auto run = runTesk(c.args, dir.path);

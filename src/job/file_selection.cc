@@ -187,9 +187,9 @@ void openJobFiles() {
   }
   if (fileSelection.unixOpening.active) chooseOutputLineEnd();
   chooseOutputForm();
-  readers.sourceLinesRead = 0;
-  readers.mergeStarted = 0;
-  readers.mergeChannel = kMergeChannel;
+  // The job starts: the holders of views register their hooks afresh.
+  clearInputMoveHooks();
+  startLineReaders(jobReaderSettings());
   writer.newLineCount = 0;
 }
 

@@ -151,15 +151,17 @@ bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity)
     const bool continues = continued;
     continued = endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
     const std::string_view word = firstWordOf(line);
+    // A merge file's reader takes such a line as a documentation line.
+    if (!word.empty() && !settings.docChar.empty() && word.starts_with(settings.docChar))
+      return false;
     double number = 0;
     if (!continues && !word.empty() && isLineNumberWord(word, settings.labelTerminator, number)) {
-      if (number <= last || number >= kEndLineNumber) return false;
+      // A number alone would read as the deletion of that line.
+      if (number <= last || number >= kEndLineNumber || holdsOnlyFirstWord(line)) return false;
       last = number;
       physical = 1;
     } else {
-      const bool documentation =
-          !word.empty() && !settings.docChar.empty() && word.starts_with(settings.docChar);
-      if (!continues && !isBlank(line) && !documentation) return false;
+      if (!continues && !isBlank(line)) return false;
       ++physical;
     }
     if (physical >= capacity) return false;

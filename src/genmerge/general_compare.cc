@@ -73,12 +73,8 @@ void writeNewLines(const char* command, const TextLines& newText, int64_t from, 
 // Which line end NEW's lines have: that of its first line (CR LF when it
 // has none); mixed tells whether any other line ends differently.
 LineEnd newLineEnd(const TextLines& text, bool& mixed) {
-  const int64_t ended = text.crLfEnds + text.lfEnds + text.crEnds;
-  LineEnd end = LineEnd::CrLf;
-  if (text.lfEnds > 0 && (text.crLfEnds == 0 || text.lfEnds == ended)) end = LineEnd::Lf;
-  if (text.crEnds == ended && ended > 0) end = LineEnd::Cr;
   mixed = (text.crLfEnds > 0) + (text.lfEnds > 0) + (text.crEnds > 0) > 1;
-  return end;
+  return text.firstEnd;
 }
 
 // The notes for --apply, and a warning for what no merge file can carry.
@@ -129,13 +125,16 @@ TextLines splitTextLines(std::string_view bytes) {
       break;
     }
     text.lines.push_back(bytes.substr(pos, end - pos));
+    const bool first = text.lines.size() == 1;
     if (bytes[end] == '\n') {
+      if (first) text.firstEnd = LineEnd::Lf;
       ++text.lfEnds;
       pos = end + 1;
     } else if (end + 1 < bytes.size() && bytes[end + 1] == '\n') {
       ++text.crLfEnds;
       pos = end + 2;
     } else {
+      if (first) text.firstEnd = LineEnd::Cr;
       ++text.crEnds;
       pos = end + 1;
     }
@@ -167,6 +166,13 @@ bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity)
     if (physical >= capacity) return false;
   }
   return true;
+}
+
+bool lineEndsCarried(const TextLines& oldText, const TextLines& newText) {
+  if (newText.lastWithoutEnd || newText.endedByCtrlZ) return false;
+  bool mixed = false;
+  const LineEnd end = newLineEnd(newText, mixed);
+  return newText.lines.empty() || (!mixed && end == oldText.firstEnd);
 }
 
 std::string generalHeaderLine() {
@@ -205,8 +211,8 @@ void compareInForm(void (*header)(bool general)) {
   const int capacity = lineCapacity();
   bool general = generalCompare.format == CompareFormat::General;
   if (generalCompare.format == CompareFormat::Automatic)
-    general =
-        !isNumberedProgram(oldText.lines, capacity) || !isNumberedProgram(newText.lines, capacity);
+    general = !isNumberedProgram(oldText.lines, capacity) ||
+              !isNumberedProgram(newText.lines, capacity) || !lineEndsCarried(oldText, newText);
   generalCompare.general = general;
   header(general);
   if (!general) {

@@ -27,8 +27,9 @@ extern GeneralCompareState generalCompare;
 struct TextLines {
   std::vector<std::string_view> lines;  // views into the bytes
   int64_t crLfEnds = 0, lfEnds = 0, crEnds = 0;
-  bool lastWithoutEnd = false;  // the last line has no line end
-  bool endedByCtrlZ = false;    // a Ctrl-Z ended the text (it and what follows are not lines)
+  LineEnd firstEnd = LineEnd::CrLf;  // of the first line; CR LF when it has none
+  bool lastWithoutEnd = false;       // the last line has no line end
+  bool endedByCtrlZ = false;         // a Ctrl-Z ended the text (it and what follows are not lines)
 };
 
 TextLines splitTextLines(std::string_view bytes);
@@ -41,6 +42,10 @@ TextLines splitTextLines(std::string_view bytes);
 // lines or more. An empty file is one.
 bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity);
 
+// Whether a line-number merge file, applied to OLD with the line ends that
+// --apply keeps (OLD's first), gives NEW's bytes: NEW's lines all end so,
+// the last one too, and no Ctrl-Z ends NEW.
+bool lineEndsCarried(const TextLines& oldText, const TextLines& newText);
 // The first header line of a general merge file that compare writes.
 std::string generalHeaderLine();
 // The general body: the commands that turn oldText into newText, through the

@@ -91,10 +91,6 @@ void writeNotes(const TextLines& newText, LineEnd end, bool mixed) {
   }
 }
 
-bool isBlank(std::string_view line) {
-  return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 std::string_view firstWordOf(std::string_view line) {
   const size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -144,12 +140,15 @@ TextLines splitTextLines(std::string_view bytes) {
 
 bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity) {
   double last = 0;
-  bool continued = false;
-  int64_t physical = 0;  // lines of the logical line in hand
+  bool continued = false;  // the line before ends with the continuation character
+  bool numbered = false;   // a line number has been met
+  int64_t physical = 0;    // lines of the logical line in hand
   for (std::string_view line : lines) {
-    const bool continues = continued;
-    continued = endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
     const std::string_view word = firstWordOf(line);
+    // As the readers judge it: a blank line ends a continuation.
+    const bool continues = continued && !word.empty();
+    continued = !word.empty() &&
+                endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
     // A merge file's reader takes such a line as a documentation line.
     if (!word.empty() && !settings.docChar.empty() && word.starts_with(settings.docChar))
       return false;
@@ -158,12 +157,12 @@ bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity)
       // A number alone would read as the deletion of that line.
       if (number <= last || number >= kEndLineNumber || holdsOnlyFirstWord(line)) return false;
       last = number;
-      physical = 1;
-    } else {
-      if (!continues && !isBlank(line)) return false;
-      ++physical;
+      numbered = true;
+      physical = 0;
+    } else if (!numbered && !word.empty()) {
+      return false;  // text ahead of the first number
     }
-    if (physical >= capacity) return false;
+    if (++physical >= capacity) return false;
   }
   return true;
 }

@@ -34,12 +34,15 @@ struct TextLines {
 
 TextLines splitTextLines(std::string_view bytes);
 
-// A numbered program: every physical line that is not blank and not a
-// documentation line begins with a line number or continues the line above
-// (which ends with the continuation character); the numbers ascend, from
-// above 0 and below the end line number; and no logical line, the lines
-// ahead of the first number included, has the physical-line capacity of
-// lines or more. An empty file is one.
+// A numbered program, which a line-number merge file carries exactly: the
+// lines ahead of the first line number are blank; the numbers ascend, from
+// above 0 and below the end line number; no line holds its number alone,
+// and no line's first word begins with the documentation character; and no
+// logical line (a numbered line and the lines after it up to the next
+// number), the blank lines ahead of the first number included, has the
+// physical-line capacity of lines or more. Lines are read as the readers
+// read them: a line that continues the one above (which ends with the
+// continuation character) never takes a number. An empty file is one.
 bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity);
 
 // Whether a line-number merge file, applied to OLD with the line ends that

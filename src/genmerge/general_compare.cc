@@ -1,5 +1,6 @@
 #include "genmerge/general_compare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -102,31 +103,38 @@ std::string_view firstWordOf(std::string_view line) {
 
 TextLines splitTextLines(std::string_view bytes) {
   TextLines text;
+  const char* const data = bytes.data();
+  // A Ctrl-Z ends the text: a line it stands in is the last one, without a
+  // line end.
+  size_t size = bytes.size();
+  if (const void* z = std::memchr(data, kCtrlZ, size)) {
+    size = static_cast<size_t>(static_cast<const char*>(z) - data);
+    text.endedByCtrlZ = true;
+  }
+  // Only a text that holds a CR needs the search for one in every line.
+  const bool anyCr = std::memchr(data, '\r', size) != nullptr;
+  const auto ends = std::count(data, data + size, anyCr ? '\r' : '\n');
+  text.lines.reserve(static_cast<size_t>(ends) +
+                     (anyCr ? static_cast<size_t>(std::count(data, data + size, '\n')) : 0) + 1);
   size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = pos;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != kCtrlZ)
-      ++end;
-    if (end == bytes.size()) {
-      text.lines.push_back(bytes.substr(pos));
+  while (pos < size) {
+    const void* lf = std::memchr(data + pos, '\n', size - pos);
+    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
+    if (anyCr) {
+      if (const void* cr = std::memchr(data + pos, '\r', end - pos))
+        end = static_cast<size_t>(static_cast<const char*>(cr) - data);
+    }
+    text.lines.push_back(bytes.substr(pos, end - pos));
+    if (end == size) {
       text.lastWithoutEnd = true;
       break;
     }
-    if (bytes[end] == kCtrlZ) {
-      // A Ctrl-Z right at a line start ends the text; inside a line, that
-      // line is the last one.
-      if (end > pos) text.lines.push_back(bytes.substr(pos, end - pos));
-      text.lastWithoutEnd = end > pos;
-      text.endedByCtrlZ = true;
-      break;
-    }
-    text.lines.push_back(bytes.substr(pos, end - pos));
     const bool first = text.lines.size() == 1;
-    if (bytes[end] == '\n') {
+    if (data[end] == '\n') {
       if (first) text.firstEnd = LineEnd::Lf;
       ++text.lfEnds;
       pos = end + 1;
-    } else if (end + 1 < bytes.size() && bytes[end + 1] == '\n') {
+    } else if (end + 1 < size && data[end + 1] == '\n') {
       ++text.crLfEnds;
       pos = end + 2;
     } else {
@@ -216,6 +224,8 @@ void compareInForm(void (*header)(bool general)) {
   header(general);
   if (!general) {
     // The channels give the same lines again, from memory.
+    giveBackInput(kSourceChannel, oldBytes);
+    giveBackInput(kMergeChannel, newBytes);
     writeChanges();
     return;
   }

@@ -183,11 +183,13 @@ LineEnd firstLineEnd(int n, LineEnd fallback);
 // completes.
 void dropFinalLineEnd(int n);
 // Every byte of input channel n, none of its lines taken yet, into bytes
-// as they stand (line ends, Ctrl-Z and all); the channel then gives the
-// same lines again, read from memory. False (bytes empty) for a channel
-// that is not open for input or has given lines already. A read error ends
-// the run as for readLine.
+// as they stand (line ends, Ctrl-Z and all); the channel is then at its
+// end. False (bytes empty) for a channel that is not open for input or has
+// given lines already. A read error ends the run as for readLine.
 bool takeWholeInput(int n, std::string& bytes);
+// After takeWholeInput: the channel gives those bytes again, from memory,
+// as its lines.
+void giveBackInput(int n, const std::string& bytes);
 // Up to count first lines of input channel n (without their line ends),
 // read ahead without taking them; only what the read buffer holds. False
 // when there is none, or the channel has given lines already.

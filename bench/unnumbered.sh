@@ -5,9 +5,12 @@
 #    programs with their line numbers stripped, one after another; NEW is OLD
 #    with CHANGES (default 300) runs of one to three lines replaced, deleted
 #    or inserted at random places (seed 1). tesk --compare (the general form)
-#    and diff, diff -U0 run in turn RUNS times (default 11) after one warm-up;
+#    and diff, diff -U0 run in turn RUNS times (default 11) after one warm-up,
+#    each writing to /dev/null;
 #    the medians and the median of the pair-by-pair ratios are printed, with
 #    peak memory. The merge file is checked: --apply OLD with it gives NEW.
+#    Then the worst case of a line diff, two unrelated sequences of LINES
+#    lines of four kinds (blank, END IF, NEXT I, RETURN), timed the same way.
 # 2. Size: every corpus pair with its line numbers stripped; the total bytes
 #    of tesk --compare, diff -U0 and diff -u, and the hunks each draws.
 # Needs python3, GNU time as /usr/bin/time, diff; the corpus at
@@ -49,17 +52,23 @@ for place in sorted(rnd.sample(range(lines), changes), reverse=True):
 for name, text in (("OLD.BAS", old), ("NEW.BAS", new)):
     with open(os.path.join(work, name), "wb") as f:
         f.write(b"".join(l + b"\r\n" for l in text))
+# The worst case for a line diff: two unrelated sequences of a few lines
+# that repeat (blank lines, END IF, NEXT I, RETURN).
+few = [b"", b"END IF", b"NEXT I", b"RETURN"]
+for name in ("REP-OLD.BAS", "REP-NEW.BAS"):
+    with open(os.path.join(work, name), "wb") as f:
+        f.write(b"".join(rnd.choice(few) + b"\r\n" for _ in range(lines)))
 PY
 
 cd "$work"
-echo "== speed: $lines lines, $changes changes, $runs runs each (medians)"
-python3 - "$bin" "$runs" <<'PY'
-import statistics, subprocess, sys, time, resource
-bin, runs = sys.argv[1], int(sys.argv[2])
+speed() {  # speed OLD NEW OUT
+python3 - "$bin" "$runs" "$1" "$2" "$3" <<'PY'
+import statistics, subprocess, sys, time
+bin, runs, old, new, out = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 tools = {
-    "tesk --compare": [bin, "--compare", "OLD.BAS", "NEW.BAS", "-o", "OUT.MRG"],
-    "diff": ["diff", "OLD.BAS", "NEW.BAS"],
-    "diff -U0": ["diff", "-U0", "OLD.BAS", "NEW.BAS"],
+    "tesk --compare": [bin, "--compare", old, new],
+    "diff": ["diff", old, new],
+    "diff -U0": ["diff", "-U0", old, new],
 }
 def once(cmd):
     start = time.perf_counter()
@@ -82,11 +91,21 @@ for t in tools:
     print("%-16s %10.1f %10.1f %18.2f" % (t, 1000 * statistics.median(times[t]),
                                           statistics.median(mem[t]) / 1024, ratio))
 PY
+"$bin" --compare "$1" "$2" -o "$3" || [ $? -eq 1 ]
+}
+echo "== speed: $lines lines, $changes changes, $runs runs each (medians)"
+speed OLD.BAS NEW.BAS OUT.MRG
 "$bin" --apply OLD.BAS OUT.MRG -o BACK.BAS
 cmp -s BACK.BAS NEW.BAS && echo "check: --apply OLD with the merge file gives NEW" \
   || { echo "check FAILED: --apply does not give NEW"; exit 1; }
 echo "hunks: tesk $(grep -c -E '^(BLOCK FROM LINE|INSERT)' OUT.MRG) command lines," \
   "diff -U0 $({ diff -U0 OLD.BAS NEW.BAS || true; } | grep -c '^@@') hunks"
+
+echo "== speed, worst case: two unrelated sequences of $lines lines of four kinds"
+speed REP-OLD.BAS REP-NEW.BAS REP.MRG
+"$bin" --apply REP-OLD.BAS REP.MRG -o REP-BACK.BAS
+cmp -s REP-BACK.BAS REP-NEW.BAS && echo "check: --apply gives NEW" \
+  || { echo "check FAILED: --apply does not give NEW"; exit 1; }
 
 echo "== size: corpus pairs without line numbers"
 total=0 u0=0 u3=0 pairs=0 tesk_hunks=0 diff_hunks=0

@@ -1,6 +1,9 @@
 #include "genmerge/general_compare.h"
 
-#include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -99,6 +102,22 @@ std::string_view firstWordOf(std::string_view line) {
   return line.substr(start, end == std::string_view::npos ? end : end - start);
 }
 
+// The first CR or LF in data[pos, size), or size: 16 bytes at a time.
+size_t lineEndAt(const char* data, size_t pos, size_t size) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; pos + 16 <= size; pos += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    if (hits != 0) return pos + static_cast<size_t>(__builtin_ctz(hits));
+  }
+#endif
+  for (; pos < size; ++pos)
+    if (data[pos] == '\r' || data[pos] == '\n') return pos;
+  return size;
+}
+
 }  // namespace
 
 TextLines splitTextLines(std::string_view bytes) {
@@ -111,19 +130,10 @@ TextLines splitTextLines(std::string_view bytes) {
     size = static_cast<size_t>(static_cast<const char*>(z) - data);
     text.endedByCtrlZ = true;
   }
-  // Only a text that holds a CR needs the search for one in every line.
-  const bool anyCr = std::memchr(data, '\r', size) != nullptr;
-  const auto ends = std::count(data, data + size, anyCr ? '\r' : '\n');
-  text.lines.reserve(static_cast<size_t>(ends) +
-                     (anyCr ? static_cast<size_t>(std::count(data, data + size, '\n')) : 0) + 1);
+  text.lines.reserve(size / 16 + 16);
   size_t pos = 0;
   while (pos < size) {
-    const void* lf = std::memchr(data + pos, '\n', size - pos);
-    size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : size;
-    if (anyCr) {
-      if (const void* cr = std::memchr(data + pos, '\r', end - pos))
-        end = static_cast<size_t>(static_cast<const char*>(cr) - data);
-    }
+    const size_t end = lineEndAt(data, pos, size);
     text.lines.push_back(bytes.substr(pos, end - pos));
     if (end == size) {
       text.lastWithoutEnd = true;

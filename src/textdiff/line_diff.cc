@@ -196,7 +196,7 @@ void markChanges(std::span<const std::int32_t> a, std::span<const std::int32_t> 
   s.forward = std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(n + m + 3));
   s.backward = std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(n + m + 3));
   s.costLimit = std::max<std::int64_t>(
-      2048, static_cast<std::int64_t>(std::sqrt(static_cast<double>(n + m)) * 16));
+      256, static_cast<std::int64_t>(std::sqrt(static_cast<double>(n + m)) * 4));
   compareRange(s, 0, n, 0, m);
   for (std::size_t i = 0; i < subA.size(); ++i)
     if (subA[i]) changedA[static_cast<std::size_t>(r.keptA[i])] = 1;

@@ -228,6 +228,15 @@ TEST(GeneralCompare, SplitsAsTheChannelsDo) {
   EXPECT_EQ(text.crEnds, 1);
   EXPECT_TRUE(text.lastWithoutEnd);
   EXPECT_TRUE(text.endedByCtrlZ);
+  // Lines longer than the 16 bytes searched at a time.
+  const TextLines longer =
+      splitTextLines("0123456789abcdefghij\r0123456789abcdefghijklmnopq\r\n0123456789abcdef\n");
+  ASSERT_EQ(longer.lines.size(), 3u);
+  EXPECT_EQ(longer.lines[0], "0123456789abcdefghij");
+  EXPECT_EQ(longer.lines[1], "0123456789abcdefghijklmnopq");
+  EXPECT_EQ(longer.lines[2], "0123456789abcdef");
+  EXPECT_EQ(longer.firstEnd, LineEnd::Cr);
+  EXPECT_FALSE(longer.lastWithoutEnd);
 }
 
 }  // namespace

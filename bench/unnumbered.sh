@@ -98,7 +98,10 @@ speed OLD.BAS NEW.BAS OUT.MRG
 "$bin" --apply OLD.BAS OUT.MRG -o BACK.BAS
 cmp -s BACK.BAS NEW.BAS && echo "check: --apply OLD with the merge file gives NEW" \
   || { echo "check FAILED: --apply does not give NEW"; exit 1; }
-echo "hunks: tesk $(grep -c -E '^(BLOCK FROM LINE|INSERT)' OUT.MRG) command lines," \
+hunks() {  # hunks MERGEFILE: a BLOCK command, or an INSERT that no BLOCK stands before
+  awk '/^BLOCK FROM LINE/ {n++; b=1; next} /^INSERT/ && !b {n++} {b=0} END {print n+0}' "$1"
+}
+echo "hunks: tesk $(hunks OUT.MRG)," \
   "diff -U0 $({ diff -U0 OLD.BAS NEW.BAS || true; } | grep -c '^@@') hunks"
 
 echo "== speed, worst case: two unrelated sequences of $lines lines of four kinds"
@@ -118,8 +121,7 @@ for pair in "$corpus"/pairs/*/; do
   total=$((total + $(wc -c <X.MRG)))
   u0=$((u0 + $({ diff -U0 OLD.BAS NEW.BAS || true; } | wc -c)))
   u3=$((u3 + $({ diff -u OLD.BAS NEW.BAS || true; } | wc -c)))
-  # A hunk: a BLOCK command, or an INSERT that no BLOCK stands before.
-  tesk_hunks=$((tesk_hunks + $(awk '/^BLOCK FROM LINE/ {n++; b=1; next} /^INSERT/ && !b {n++} {b=0} END {print n+0}' X.MRG)))
+  tesk_hunks=$((tesk_hunks + $(hunks X.MRG)))
   diff_hunks=$((diff_hunks + $({ diff -U0 OLD.BAS NEW.BAS || true; } | grep -c '^@@' || true)))
   pairs=$((pairs + 1))
 done

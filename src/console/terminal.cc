@@ -39,9 +39,7 @@
 
 #include "console/clock.h"
 #include "console/screen.h"
-#include "console/signals.h"
-
-TerminalState terminal;
+#include "console/write_all.h"
 
 namespace {
 
@@ -160,17 +158,6 @@ void appendColours(std::string& out, uint8_t attribute) {
   out.append(buf, static_cast<size_t>(n));
 }
 
-// Writes all of len bytes to fd, riding over interrupted and partial writes.
-void writeAll(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    ssize_t n = ::write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; nothing more can be shown
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-}
-
 // The part of the screen the terminal shows: its size, at most 80 x 25.
 int shownRows() {
   return painter.rows < kScreenRows ? painter.rows : kScreenRows;
@@ -242,8 +229,6 @@ void startTerminal(bool plainOnly) {
     atExitInstalled = true;
     std::atexit(restoreTerminal);
   }
-  installSignalHandlers();
-  if (terminal.terminalMode) enterRawMode();
 }
 
 void restoreTerminalInHandler() {
@@ -405,16 +390,4 @@ void enterRawMode() {
   haveRawTermios = true;
   // TCSANOW keeps keys typed ahead of the switch.
   if (tcsetattr(0, TCSANOW, &raw) == 0) terminal.rawMode = true;
-}
-
-void writeStdout(std::string_view text) {
-  if (terminal.capture) {
-    terminal.capture->append(text);
-    return;
-  }
-  writeAll(terminal.outputFd, text.data(), text.size());
-}
-
-void sendBeep() {
-  if (terminal.terminalMode) writeStdout("\x07");
 }

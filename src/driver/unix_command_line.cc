@@ -8,7 +8,7 @@
 #include "config/run_state.h"
 #include "console/command_options.h"
 #include "driver/title_screen.h"
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 #include "genmerge/merge_engine.h"
 #include "linemerge/file_compare.h"
 #include "linemerge/git_diff.h"
@@ -319,6 +319,9 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
     error = "--in-place does not go with " + jobOption;
   } else if (request.inPlace && request.outputGiven) {
     error = "--in-place and --output cannot be given together";
+  } else if (request.inPlace && request.sampleLimit > 0) {
+    // A sample is a part of SOURCE: it never replaces the whole.
+    error = "--in-place and --sample cannot be given together";
   } else if (request.inPlace && request.operands[static_cast<size_t>(job.sourceOperand)] == "-") {
     const std::string name = sourceOperandName(job);
     const char* article =

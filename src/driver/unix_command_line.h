@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "genmerge/general_compare.h"
-#include "textio/file_selection.h"
+#include "linemerge/general_compare.h"
+#include "job/file_selection.h"
 
 enum class EolChoice { Keep, Lf, CrLf };
 

@@ -10,7 +10,7 @@
 #include "linemerge/logical_lines.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
@@ -110,18 +110,20 @@ bool compareBlocks(int sourceLineCount, int& firstDifferentLine) {
 }
 
 // Compares the gathered logical lines and writes a replacement when they
-// differ.
-void writeDifference(int sourceLines, int capacity) {
+// differ. False when either overflowed the line arrays: then nothing is
+// written for it.
+bool writeDifference(int sourceLines, int capacity) {
   const int mergeLineCount = readers.mergeLineCount;
-  if (checkBlockOverflow(sourceLines, capacity)) return;
+  if (checkBlockOverflow(sourceLines, capacity)) return false;
 
   int firstDifferentLine = 1;
-  if (!compareBlocks(sourceLines, firstDifferentLine)) return;
+  if (!compareBlocks(sourceLines, firstDifferentLine)) return true;
   ++fileCompare.differences;
   writeComposed(replacingLine());
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
   for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(compared.merge[i]);
+  return true;
 }
 
 // Both versions stand at the same number: gather, compare, and write a
@@ -157,10 +159,17 @@ void compareLogicalLine(int capacity) {
   }
   readers.mergeLineCount = mergeLineCount;
   int sourceLines = sourceLineCount;
-  writeDifference(sourceLines, capacity);
+  const bool whole = writeDifference(sourceLines, capacity);
   // Nothing is held past this logical line.
   mergeLineCount = 0;
   sourceLineCount = 0;
+  if (whole) return;
+  // The rest of a logical line that overflowed is passed over on both
+  // sides: compared again, it would be written as lines under no number
+  // (which a merge takes for line 0), or its number deleted. The merge
+  // file says nothing of this line; the warning stands for it.
+  while (readers.mergeLineNo == lineNo) nextMergeView();
+  while (readers.sourceLineNo == lineNo) nextSourceView();
 }
 
 }  // namespace

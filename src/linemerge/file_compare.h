@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 // Job F's row of the job table: letter F, option /F, the compare file form.
 extern const Job kFileCompareJob;

@@ -8,7 +8,7 @@
 #include "config/settings.h"
 #include "linemerge/logical_lines.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/output_writer.h"
 
 ThreeWayMerge merge3;

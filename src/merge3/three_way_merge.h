@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "merge3/merge_output.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/line_readers.h"
 
 struct ThreeWayMerge {

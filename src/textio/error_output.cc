@@ -1,10 +1,7 @@
 #include "textio/error_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "textio/channels.h"
+#include "console/write_all.h"
+#include "textio/channel_errors.h"
 
 ErrorOutput errorOutput;
 
@@ -14,11 +11,5 @@ void writeErrorLine(std::string_view text, bool withName) {
     *errorOutput.capture += line;
     return;
   }
-  size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(2, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+  writeAll(2, line.data(), line.size());  // a failure has nowhere to go
 }

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_util.h"
@@ -143,6 +146,19 @@ TEST(UnixForm, InPlaceWithAndWithoutBackup) {
   EXPECT_EQ(dir.read("prog.bas.orig"), "10 PRINT \"A\"\n20 PRINT \"Z\"\n30 END\n");
 }
 
+// Only a regular file can be replaced by its new version: a device (or a
+// FIFO) as SOURCE would take the new version where nobody keeps it.
+TEST(UnixForm, InPlaceRefusesASourceThatIsNotARegularFile) {
+  TempDir dir;
+  dir.write("ch.mrg", kChanges);
+  auto r = runTesk({"--apply", "-i", "/dev/null", "ch.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "tesk: /dev/null: Is an input of this job (-i replaces only a regular file) (55)\n");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"ch.mrg"});
+}
+
 TEST(UnixForm, AnOutputNamingAnInputIsRefusedWithoutInPlace) {
   TempDir dir;
   dir.write("prog.bas", kOld);
@@ -172,6 +188,105 @@ TEST(UnixForm, AnOutputNamingAnInputIsRefusedWithoutInPlace) {
     EXPECT_EQ(dir.read("prog.bas"), kOld);
     EXPECT_EQ(dir.read("ch.mrg"), kChanges);
     EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+}
+
+// Every file the run reads stays whole, whichever output names it: the
+// backup of -i named MERGE, THEIRS, SOURCE itself (a hard link), an include
+// or the warnings log, and -o or the backup naming the configuration file.
+// Each of them once replaced that file; a sample cut SOURCE down to its
+// first lines, with no backup.
+TEST(UnixForm, NoOutputReplacesAFileTheRunReads) {
+  TempDir dir;
+  const std::string config = "BAS\nMRG\n'\nENDBLOCK\n*\n:\n*$\nY\n_\nWARNING\n400\nY\n";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"prog", kOld},         {"prog.mrg", kChanges},
+      {"base", kOld},         {"ours", kOld},
+      {"ours.t", kNew},       {"w.bas", kOld},
+      {"my.cfg", config},     {"inc.mrg", "*$ INCLUDE PROG.INC\n15 X\n"},
+      {"prog.inc", "KEEP\n"},
+  };
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
+  ASSERT_EQ(link(dir.file("prog").c_str(), dir.file("prog.same").c_str()), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--apply", "-i.mrg", "prog", "prog.mrg"}, "tesk: prog.mrg: Is an input of this job (55)\n"},
+      {{"--merge3", "-i.t", "base", "ours", "ours.t"},
+       "tesk: ours.t: Is an input of this job (55)\n"},
+      {{"--apply", "-i.same", "prog", "prog.mrg"},
+       "tesk: prog.same: Is an input of this job (55)\n"},
+      {{"--apply", "-i.log", "w.bas", "prog.mrg", "-w", "w.bas.log"},
+       "tesk: w.bas.log: Is the warnings file of this run (55)\n"},
+      {{"--apply", "--config=my.cfg", "prog", "prog.mrg", "-o", "my.cfg"},
+       "tesk: my.cfg: Is the configuration file of this run (55)\n"},
+      {{"--apply", "--config=prog.cfg", "-i.cfg", "prog", "prog.mrg"},
+       "tesk: prog.cfg: Is the configuration file of this run (55)\n"},
+      {{"--apply", "-i.inc", "prog", "inc.mrg"},
+       "tesk: warning: inc.mrg:1: Include file <PROG.INC> is an output of this run: "
+       "*$ INCLUDE PROG.INC\n"
+       "tesk: Error 55 writing file prog.inc (an input of this run)\n"},
+      {{"--apply", "--sample=1", "-i", "prog", "prog.mrg"},
+       "tesk: --in-place and --sample cannot be given together\n" + kTryHelp},
+  };
+  dir.write("prog.cfg", config);
+  for (const auto& c : cases) {
+    dir.write("w.bas.log", "");  // the log of the run: written, never replaced
+    SCOPED_TRACE(c.err);
+    auto r = runTesk(c.args, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
+    EXPECT_EQ(dir.read("prog.cfg"), config);
+    EXPECT_FALSE(dir.exists("prog.bas")) << "no backup of a whole SOURCE either";
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+  // --sample=0 is no limit: the whole SOURCE is replaced.
+  auto r = runTesk({"--apply", "--sample=0", "-i", "prog", "prog.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("prog"), kNew);
+}
+
+// An output naming standard input's pipe (/dev/stdin, /proc/self/fd/0)
+// wrote into the pipe the job was reading and never ended; the warnings log
+// there did the same.
+TEST(UnixForm, AnOutputNamingTheStandardInputPipeIsRefused) {
+  TempDir dir;
+  dir.write("ch.mrg", kChanges);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--apply", "-", "ch.mrg", "-o", "/dev/stdin"},
+       "tesk: /dev/stdin: Is an input of this job (only -i may replace SOURCE) (55)\n"},
+      {{"--apply", "-", "ch.mrg", "-o", "/proc/self/fd/0"},
+       "tesk: /proc/self/fd/0: Is an input of this job (only -i may replace SOURCE) (55)\n"},
+      {{"--compare", "-", "ch.mrg", "-o", "/dev/stdin"},
+       "tesk: /dev/stdin: Is an input of this job (55)\n"},
+      {{"--apply", "-", "ch.mrg", "-w", "/dev/stdin"},
+       "tesk: -: Is the warnings file of this run (55)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    testutil::Launch launch;
+    launch.args = c.args;
+    launch.dir = dir.path;
+    testutil::Running running = testutil::startTesk(launch);
+    testutil::sendKeys(running, kOld);
+    const bool ended = testutil::eventually([&] {
+      std::ifstream stat("/proc/" + std::to_string(running.pid) + "/stat");
+      std::string pid, name, state;
+      stat >> pid >> name >> state;
+      return state == "Z";
+    });
+    if (!ended) kill(running.pid, SIGKILL);
+    EXPECT_TRUE(ended) << "the run never ended";
+    testutil::RunResult r = testutil::finishTesk(running);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"ch.mrg"});
   }
 }
 

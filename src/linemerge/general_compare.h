@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "job/file_selection.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
 
 enum class CompareFormat { Automatic, Numbered, General };
 

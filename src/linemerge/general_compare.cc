@@ -1,4 +1,4 @@
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,6 +1,6 @@
 // --compare in the Unix form: the general merge form for programs that are
 // not numbered, and --apply carrying it out.
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 
 #include <gtest/gtest.h>
 

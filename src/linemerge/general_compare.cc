@@ -55,11 +55,12 @@ void writeNewLine(std::string_view line) {
   writeOutputLine(text, writer.newLineCount, false);
 }
 
-// An INSERT for lines [from, from + count) of NEW, or the block of new lines
-// of a REPLACE (prefix "REPLACE"): a block up to the end phrase, unless one
-// of the lines would be read as the end phrase, where the lines are counted.
+// Lines [from, from + count) of NEW after their command: "INSERT n" (always
+// counted, the shorter form), or for a REPLACE a block up to the end phrase
+// unless one of the lines would be read as the end phrase, where the lines
+// are counted as well ("REPLACE n").
 void writeNewLines(const char* command, const TextLines& newText, int64_t from, int64_t count) {
-  bool counted = false;
+  bool counted = std::string_view(command) == "INSERT";
   std::string text;
   for (int64_t i = from; i < from + count && !counted; ++i) {
     text.assign(newText.lines[static_cast<size_t>(i)]);

@@ -32,7 +32,7 @@ make_repo() {  # make_repo DIR TEXT
   git config user.name 'TESK test'
   git config user.email 'test@example.com'
   git config core.autocrlf false
-  printf '*.bas merge=tesk diff=tesk\n' >.gitattributes
+  printf '*.[bB][aA][sS] merge=tesk diff=tesk\n' >.gitattributes
   printf "$2" >prog.bas
   git add .gitattributes prog.bas && git commit -q -m base
 }
@@ -104,6 +104,11 @@ use_driver() {
   [ -s diff.err ] && fail "git diff wrote to standard error: $(cat diff.err)"
   git show HEAD:prog.bas | "$bin" --apply - diff.out >applied.bas || fail "tesk --apply failed"
   cmp -s applied.bas prog.bas || fail "tesk --apply of the diff does not give the working copy"
+  # The README's pattern takes an upper-case name too.
+  printf 'PRINT 1\n' >PROG2.BAS && git add PROG2.BAS && git commit -q -m upper
+  printf 'PRINT 2\n' >PROG2.BAS
+  git diff -- PROG2.BAS >upper.out 2>&1
+  grep -q '^\* ------------\[ TESK general merge \]' upper.out || fail "PROG2.BAS did not go through the driver: $(cat upper.out)"
   exit $failures
 ) || failures=$((failures + $?))
 

@@ -221,11 +221,11 @@ int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) 
 }
 
 void compareInForm(void (*header)(bool general)) {
-  std::string oldBytes, newBytes;
+  WholeInput oldBytes, newBytes;
   takeWholeInput(kSourceChannel, oldBytes);
   takeWholeInput(kMergeChannel, newBytes);
-  const TextLines oldText = splitTextLines(oldBytes);
-  const TextLines newText = splitTextLines(newBytes);
+  const TextLines oldText = splitTextLines(oldBytes.view());
+  const TextLines newText = splitTextLines(newBytes.view());
   const int capacity = lineCapacity();
   bool general = generalCompare.format == CompareFormat::General;
   if (generalCompare.format == CompareFormat::Automatic)
@@ -245,7 +245,8 @@ void compareInForm(void (*header)(bool general)) {
   writeNotes(newText, end, mixed);
   fileCompare.differences += writeGeneralChanges(oldText, newText);
   // A missing final line end is a difference the lines do not show.
-  if (fileCompare.differences == 0 && oldBytes != newBytes) fileCompare.differences = 1;
+  if (fileCompare.differences == 0 && oldBytes.view() != newBytes.view())
+    fileCompare.differences = 1;
 }
 
 namespace {

@@ -140,6 +140,10 @@ void installSignalHandlers() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
+void ignoreBrokenPipe() {
+  setHandler(SIGPIPE, SIG_IGN, 0);
+}
+
 void setSignalCleanup(void (*cleanup)()) {
   signalState.cleanup = cleanup;
 }

@@ -96,7 +96,7 @@ bool openWarnings(const UnixRequest& request) {
 }
 
 bool sampleLimitReached() {
-  return run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit;
+  return run.sampleLimit > 0 && readers.source.numberedLineCount > run.sampleLimit;
 }
 
 // After the job: the sample-limit note, the counters with -v, and the
@@ -107,10 +107,7 @@ int finishedJob(const UnixRequest& request) {
     writeErrorLine("Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines");
   }
   if (request.verbose) {
-    writeErrorLine("SOURCE: " + std::to_string(readers.sourceLinesRead) +
-                   " CHANGES: " + std::to_string(readers.mergeLinesRead) +
-                   " NEW: " + std::to_string(writer.newLineCount) +
-                   " WARNINGS: " + std::to_string(writer.warningCount));
+    writeErrorLine(counterLine(*request.job));
   }
   if (request.job->exitStatus) return request.job->exitStatus();
   if (run.compareMode) return fileCompare.differences > 0 ? kDifferent : kClean;
@@ -158,6 +155,7 @@ int misuse(const std::string& message) {
 }  // namespace
 
 int runUnixForm(const std::vector<std::string>& arguments) {
+  errorOutput.unixForm = true;
   startConsole(true);
   // The screen lives in memory only: nothing of it reaches standard output,
   // which may be the output file.

@@ -165,9 +165,9 @@ void openJobFiles() {
     return;
   }
   if (fileSelection.unixOpening.active) chooseOutputLineEnd();
-  readers.sourceLinesRead = 0;
-  readers.mergeStarted = 0;
-  readers.mergeChannel = kMergeChannel;
+  // The job starts: the holders of views register their hooks afresh.
+  clearInputMoveHooks();
+  startLineReaders(jobReaderSettings());
   writer.newLineCount = 0;
 }
 
@@ -175,8 +175,7 @@ void reportUnixOpenError(int error, const std::string& name) {
   const bool backup = openFailureOnBackup();
   std::string text =
       error == kErrFileAlreadyOpen ? alreadyOpenText(openConflictChannel()) : openErrorText(error);
-  writeErrorLine((backup ? channelSwitches.outputBackupName : name) + ": " + text + " (" +
-                 std::to_string(error) + ")");
+  writeTroubleLine(backup ? channelSwitches.outputBackupName : name, text, error);
 }
 
 void selectFiles() {

@@ -210,6 +210,14 @@ int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) 
       writeNewLines("INSERT", newText, h.newStart, h.newCount);
       continue;
     }
+    // For git's diff: what the block takes out, as documentation lines ahead
+    // of it, which job M passes over.
+    if (fileCompare.showRemoved) {
+      for (int64_t i = h.oldStart; i < h.oldStart + h.oldCount; ++i) {
+        const std::string_view line = oldText.lines[static_cast<size_t>(i)];
+        writeComposed(settings.docChar + "-" + (line.empty() ? "" : " " + std::string(line)));
+      }
+    }
     writeComposed("BLOCK FROM LINE " + start + " TO " + stop);
     if (h.newCount == 0) {
       writeComposed("DELETE");

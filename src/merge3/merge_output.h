@@ -2,6 +2,7 @@
 // conflicts in git's marker format, all through the output writer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct HeldLogicalLine {
 
 // The three inputs, in the order of the command line.
 enum class MergeInput { kBase, kOurs, kTheirs };
-inline constexpr int kMergeInputs = 3;
+inline constexpr size_t kMergeInputs = 3;
 
 // True when both inputs hold the same logical line (case and blanks
 // count), or both lack it.

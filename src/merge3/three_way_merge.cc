@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "config/run_state.h"
@@ -15,101 +16,62 @@ ThreeWayMerge merge3;
 
 namespace {
 
-constexpr MergeInput kInputs[] = {MergeInput::kBase, MergeInput::kOurs, MergeInput::kTheirs};
+// The rules each input is read by, by MergeInput: OURS is the run's source
+// (channel 1: the sample limit, "Source line" warnings), BASE and THEIRS
+// are read as merge files, documentation lines and all.
+bool (*const kNextLine[kMergeInputs])(InputReader&) = {nextMergeLine, nextSourceLine,
+                                                       nextMergeLine};
 
-HeldLogicalLine& heldFor(MergeInput input) {
-  return merge3.held[static_cast<int>(input)];
+InputReader& inputOf(size_t i) {
+  return *merge3.input[i];
 }
 
-// The current line number of each input. OURS is read by the source
-// reader, BASE by the merge reader, THEIRS by the merge reader too, with
-// its own side exchanged in for each read.
-double currentLineNo(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      return readers.sourceLineNo;
-    case MergeInput::kBase:
-      return readers.mergeLineNo;
-    case MergeInput::kTheirs:
-      break;
-  }
-  return merge3.theirs.lineNo;
+void advance(size_t i) {
+  kNextLine[i](inputOf(i));
 }
 
-const std::string& currentText(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      return readers.sourceText;
-    case MergeInput::kBase:
-      return readers.mergeText;
-    case MergeInput::kTheirs:
-      break;
-  }
-  return merge3.theirs.text;
-}
-
-void advance(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      nextSourceLine();
-      return;
-    case MergeInput::kBase:
-      nextMergeLine();
-      return;
-    case MergeInput::kTheirs:
-      break;
-  }
-  exchangeMergeSide(merge3.theirs);
-  nextMergeLine();
-  exchangeMergeSide(merge3.theirs);
-}
-
-// Every input starts at line number 0, so lines ahead of its first
-// numbered line are its logical line 0.
+// Every input starts at line number 0 (startLineReaders), so lines ahead of
+// its first numbered line are its logical line 0.
 void startReading() {
-  readers.sourceLinesRead = 0;
-  readers.sourceLineNo = 0;
-  readers.mergeChannel = kMergeChannel;
-  readers.mergeStarted = 0;
-  readers.mergeLineNo = 0;
-  merge3.theirs = MergeSide{};
-  merge3.theirs.channel = kTheirsChannel;
   writer.newLineCount = 0;
   merge3.conflictCount = 0;
-  for (MergeInput input : kInputs) advance(input);
+  for (size_t i = 0; i < kMergeInputs; ++i) advance(i);
 }
 
 bool inputsLeft() {
-  return std::any_of(std::begin(kInputs), std::end(kInputs),
-                     [](MergeInput input) { return currentLineNo(input) < kEndLineNumber; });
+  for (const InputReader* in : merge3.input) {
+    if (in->lineNo < kEndLineNumber) return true;
+  }
+  return false;
 }
 
 double lowestLineNo() {
   double lowest = kEndLineNumber;
-  for (MergeInput input : kInputs) lowest = std::min(lowest, currentLineNo(input));
+  for (const InputReader* in : merge3.input) lowest = std::min(lowest, in->lineNo);
   return lowest;
 }
 
 // Takes the physical lines of logical line lineNo from one input, at most
 // capacity of them. A longer logical line is taken in parts of capacity
 // lines, each merged as if it were a logical line of its own.
-void gather(MergeInput input, double lineNo, int capacity) {
-  HeldLogicalLine& held = heldFor(input);
+void gather(size_t i, double lineNo, int capacity) {
+  HeldLogicalLine& held = merge3.held[i];
+  const InputReader& in = inputOf(i);
   startLineArray(held.lines, held.count);
-  held.present = currentLineNo(input) == lineNo;
-  while (currentLineNo(input) == lineNo && held.count < capacity) {
+  held.present = in.lineNo == lineNo;
+  while (in.lineNo == lineNo && held.count < capacity) {
     const size_t slot = static_cast<size_t>(++held.count);
     if (held.lines.size() <= slot) held.lines.resize(slot + 1);
-    held.lines[slot] = currentText(input);
-    advance(input);
+    held.lines[slot] = in.text;
+    advance(i);
   }
 }
 
 // One logical line held from each input: the rules of the merge.
 void mergeHeldLines() {
-  HeldLogicalLine& base = heldFor(MergeInput::kBase);
-  HeldLogicalLine& ours = heldFor(MergeInput::kOurs);
-  HeldLogicalLine& theirs = heldFor(MergeInput::kTheirs);
+  HeldLogicalLine& base = merge3.held[static_cast<size_t>(MergeInput::kBase)];
+  HeldLogicalLine& ours = merge3.held[static_cast<size_t>(MergeInput::kOurs)];
+  HeldLogicalLine& theirs = merge3.held[static_cast<size_t>(MergeInput::kTheirs)];
   if (sameLogicalLine(ours, theirs) || sameLogicalLine(theirs, base)) {
     writeLogicalLine(ours);
   } else if (sameLogicalLine(ours, base)) {
@@ -134,14 +96,26 @@ void logFiles() {
 // The walk over OURS on channel 1, BASE on 2 and THEIRS on 6, once they
 // are open.
 void mergeThreeWays() {
-  MetacommandsOff metacommandsOff;
   const int capacity = lineCapacity();
   startReading();
   while (inputsLeft()) {
     const double lineNo = lowestLineNo();
-    for (MergeInput input : kInputs) gather(input, lineNo, capacity);
+    for (size_t i = 0; i < kMergeInputs; ++i) gather(i, lineNo, capacity);
     mergeHeldLines();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Warnings name an input by its -L label, where one is given: git's merge
+// driver hands over temporary files, and the labels carry the path (%P).
+void nameInputsByLabels() {
+  // The labels come in the order of git merge-file: OURS, BASE, THEIRS.
+  constexpr int kChannelOfLabel[] = {kSourceChannel, kMergeChannel, kTheirsChannel};
+  for (size_t i = 0; i < run.conflictLabels.size() && i < std::size(kChannelOfLabel); ++i)
+    writer.placeNames[static_cast<size_t>(kChannelOfLabel[i])] = run.conflictLabels[i];
 }
 
 }  // namespace
@@ -152,11 +126,14 @@ const Job kThreeWayMergeJob = {
 
 void runThreeWayMerge() {
   merge3.conflictCount = 0;
+  nameInputsByLabels();
   openJobFiles();
-  if (fileSelection.openFailed) return;
-  logFiles();
-  mergeThreeWays();
-  closeInputs();
+  if (!fileSelection.openFailed) {
+    logFiles();
+    mergeThreeWays();
+    closeInputs();
+  }
+  writer.placeNames = {};
 }
 
 void resetThreeWayMerge() {

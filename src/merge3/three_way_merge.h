@@ -14,7 +14,9 @@
 #include "textio/line_readers.h"
 
 struct ThreeWayMerge {
-  MergeSide theirs;                    // THEIRS's reader side between its reads
+  // The readers of the inputs, by MergeInput: BASE on channel 2, OURS on
+  // channel 1, THEIRS on channel 6.
+  InputReader* input[kMergeInputs] = {&readers.merge, &readers.source, &readers.theirs};
   HeldLogicalLine held[kMergeInputs];  // by MergeInput
   int64_t conflictCount = 0;           // conflicts written by the last merge
 };
@@ -27,7 +29,7 @@ extern const Job kThreeWayMergeJob;
 
 // The job: opens OURS, BASE and THEIRS as the run state names them and the
 // output (openJobFiles: a file that does not open sets openFailed there and
-// leaves nothing open), merges with metacommands off (documentation lines
+// leaves nothing open), merges with the plain readers (documentation lines
 // are program text here), counts the conflicts in merge3, closes the
 // inputs; the driver flushes and closes the output.
 void runThreeWayMerge();

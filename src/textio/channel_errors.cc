@@ -4,7 +4,7 @@
 
 #include "console/prompts.h"
 #include "console/standard_output.h"
-#include "console/write_all.h"
+#include "textio/error_output.h"
 
 int dosErrorFromErrno(int error) {
   switch (error) {
@@ -35,27 +35,47 @@ int dosErrorFromErrno(int error) {
   }
 }
 
-std::string escapeControls(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (char ch : text) {
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    if (byte < 32 || byte == 127) {
-      shown += '^';
-      shown += static_cast<char>(byte ^ 0x40);  // ESC is ^[, DEL is ^?
-    } else {
-      shown += ch;
-    }
+bool dosNumberExplained(int dosNumber) {
+  switch (dosNumber) {
+    case kErrOutOfMemory:
+    case kErrFileNotFound:
+    case kErrFileAlreadyOpen:
+    case kErrDeviceIo:
+    case kErrFileExists:
+    case kErrDiskFull:
+    case kErrBadFileName:
+    case kErrTooManyFiles:
+    case kErrPermissionDenied:
+    case kErrPathFileAccess:
+    case kErrPathNotFound:
+      return true;
+    default:
+      return false;
   }
-  return shown;
+}
+
+void writeTroubleLine(const std::string& name, const std::string& text, int dosNumber) {
+  std::string line = name + ": " + text;
+  if (dosNumberExplained(dosNumber)) line += " (" + std::to_string(dosNumber) + ")";
+  writeErrorLine(line);
+}
+
+void reportFileTrouble(const char* verb, int dosNumber, const std::string& name,
+                       const std::string& text) {
+  const std::string message = "Error " + std::to_string(dosNumber) + " " + verb + " file " + name;
+  showMessage(message);
+  if (errorOutput.unixForm) {
+    writeTroubleLine(name, text, dosNumber);
+  } else {
+    writeErrorLine(message + " (" + text + ")");
+  }
 }
 
 void reportFileFault(const std::string& message, const std::string& detail, bool always) {
   showMessage(message);
   // The screen is not shown when standard output is redirected.
   if (!always && terminal.terminalMode) return;
-  const std::string line = "tesk: " + escapeControls(message + detail) + "\n";
-  writeAll(2, line.data(), line.size());  // a failure here has nowhere to go
+  writeErrorLine(message + detail);
 }
 
 void reportRunFault(const std::string& message) {

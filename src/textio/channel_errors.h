@@ -23,9 +23,19 @@ inline constexpr int kErrPathNotFound = 76;
 // errno to DOS error number (75 for any errno without one of its own).
 int dosErrorFromErrno(int error);
 
-// text with every control character shown as ^ and a letter (ESC as ^[,
-// DEL as ^?), as it is written to standard error.
-std::string escapeControls(std::string_view text);
+// Whether the manual page explains the DOS error number (those above, but
+// 52, which no file gives): trouble lines of the Unix form end with it.
+bool dosNumberExplained(int dosNumber);
+// The Unix form's line for a file that cannot be opened, read or written:
+// "tesk: NAME: TEXT (N)" on standard error, TEXT the system's text for the
+// failure, "(N)" the DOS number where the manual explains it.
+void writeTroubleLine(const std::string& name, const std::string& text, int dosNumber);
+// A file that cannot be read or written (verb "reading", "writing"), DOS
+// error dosNumber, text the system's text for it: "Error N VERB file NAME"
+// on the message line, and on standard error the Unix form's trouble line,
+// or in the DOS form "tesk: Error N VERB file NAME (TEXT)".
+void reportFileTrouble(const char* verb, int dosNumber, const std::string& name,
+                       const std::string& text);
 // Shows message on the message line and, when always is set or standard
 // output is not a terminal, "tesk: " message detail (escaped) on standard
 // error, where a script sees it.

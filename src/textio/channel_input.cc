@@ -10,6 +10,7 @@
 #include "console/program_end.h"
 #include "textio/channel_errors.h"
 #include "textio/channel_record.h"
+#include "textio/input_move_hooks.h"
 
 InputWindow* const inputWindows[kChannelCount + 1] = {
     nullptr,
@@ -27,10 +28,6 @@ namespace {
 // Longest line held; past it a line cannot be held (error 7), long before
 // the machine runs out of memory on an input without line ends.
 constexpr size_t kMostLineBytes = size_t{1} << 30;
-// A line string above this gives its memory back before the next line.
-constexpr size_t kKeptLineCapacity = 1024 * 1024;
-
-InputMoveHooks inputMoveHooks;
 
 inline bool isLineEnd(char ch) {
   return ch == '\r' || ch == '\n' || ch == kCtrlZ;
@@ -99,20 +96,20 @@ const char* findLineEnd(Channel& c, const char* p, const char* end, bool& mark) 
 // A failed read, or a line too long to hold: the job cannot be completed,
 // so the run ends with status 1 (its outputs are discarded by the driver).
 // The message stays on the message line, as nothing is counted after it.
-[[noreturn]] void failRead(const Channel& c, int error, const std::string& detail) {
-  reportFileFault("Error " + std::to_string(error) + " reading file " + c.name, detail, true);
+[[noreturn]] void failRead(const Channel& c, int error, const std::string& text) {
+  reportFileTrouble("reading", error, c.name, text);
   endProgram(1);
 }
 
 // Adds size bytes at p to the line being read; a line that cannot be held
 // ends the run with error 7 (out of memory).
 void appendToLine(const Channel& c, std::string& text, const char* p, size_t size) {
-  if (size > kMostLineBytes - text.size()) failRead(c, kErrOutOfMemory, " (line too long)");
+  if (size > kMostLineBytes - text.size()) failRead(c, kErrOutOfMemory, "line too long");
   try {
     text.append(p, size);
   } catch (const std::bad_alloc&) {
     std::string().swap(text);
-    failRead(c, kErrOutOfMemory, " (out of memory)");
+    failRead(c, kErrOutOfMemory, "out of memory");
   }
 }
 
@@ -127,7 +124,7 @@ bool fill(Channel& c) {
   if (c.in.pos < c.in.len) return true;
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) allocateReadBuffer(c);
-  beforeInputMoves();
+  runInputMoveHooks(channelNumber(c));
   c.blockStart = kNoBlock;
   for (;;) {
     ssize_t n = ::read(c.fd, c.buf.get(), kReadBufferBytes);
@@ -135,7 +132,7 @@ bool fill(Channel& c) {
     if (n < 0) {
       // The file went bad under us: the job cannot be complete.
       const int error = errno;
-      failRead(c, dosErrorFromErrno(error), std::string(" (") + std::strerror(error) + ")");
+      failRead(c, dosErrorFromErrno(error), std::strerror(error));
     }
     if (n == 0) {
       c.endOfData = true;
@@ -155,7 +152,7 @@ bool fill(Channel& c) {
 bool readMore(Channel& c) {
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) allocateReadBuffer(c);
-  beforeInputMoves();
+  runInputMoveHooks(channelNumber(c));
   c.blockStart = kNoBlock;
   if (c.in.pos > 0) {
     std::memmove(c.buf.get(), c.buf.get() + c.in.pos, c.in.len - c.in.pos);
@@ -177,18 +174,6 @@ bool readMore(Channel& c) {
 }
 
 }  // namespace
-
-void beforeInputMoves() {
-  for (int i = 0; i < inputMoveHooks.count; ++i) inputMoveHooks.hook[i]();
-}
-
-void addInputMoveHook(void (*hook)()) {
-  for (int i = 0; i < inputMoveHooks.count; ++i) {
-    if (inputMoveHooks.hook[i] == hook) return;
-  }
-  if (inputMoveHooks.count < kInputMoveHookSlots)
-    inputMoveHooks.hook[inputMoveHooks.count++] = hook;
-}
 
 bool atEndOfFile(int n) {
   Channel* c = channelAt(n);
@@ -231,9 +216,9 @@ bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
   } else {
     // The line goes on past what the buffer holds: gather it in the line
     // store across refills (a line longer than the buffer too).
-    beforeInputMoves();
+    runInputMoveHooks(n);
     // A store that held a very long line gives its memory back.
-    if (c.lineStore.capacity() > kKeptLineCapacity) {
+    if (c.lineStore.capacity() > kKeptStringBytes) {
       std::string().swap(c.lineStore);
     } else {
       c.lineStore.clear();
@@ -272,7 +257,7 @@ bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
 bool readLine(int n, std::string& text) {
   // A string that held a very long line gives its memory back, so memory
   // follows the line in hand, not the longest line ever read.
-  if (text.capacity() > kKeptLineCapacity) {
+  if (text.capacity() > kKeptStringBytes) {
     std::string().swap(text);
   } else {
     text.clear();
@@ -310,7 +295,7 @@ void readRest(Channel& c, WholeInput& input) {
   input.size = buffered;
   while (!c.endOfData) {
     // Past 4 GiB the text cannot be held (error 7), as a line past 1 GiB.
-    if (input.size >= kMostLineBytes * 4) failRead(c, kErrOutOfMemory, " (file too large)");
+    if (input.size >= kMostLineBytes * 4) failRead(c, kErrOutOfMemory, "file too large");
     if (capacity - input.size < 4096) growInput(input, capacity, 2 * capacity);
     ssize_t got = 0;
     do {
@@ -318,7 +303,7 @@ void readRest(Channel& c, WholeInput& input) {
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       const int error = errno;
-      failRead(c, dosErrorFromErrno(error), std::string(" (") + std::strerror(error) + ")");
+      failRead(c, dosErrorFromErrno(error), std::strerror(error));
     }
     if (got == 0) break;
     input.size += static_cast<size_t>(got);
@@ -331,13 +316,10 @@ bool takeWholeInput(int n, WholeInput& bytes) {
   bytes = WholeInput{};
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
-  beforeInputMoves();
-  try {
-    readRest(*c, bytes);
-  } catch (const std::bad_alloc&) {
-    bytes = WholeInput{};
-    failRead(*c, kErrOutOfMemory, " (out of memory)");
-  }
+  runInputMoveHooks(n);
+  // Memory that runs out here is the run's out-of-memory end (Error 7), as
+  // for any other allocation of the job.
+  readRest(*c, bytes);
   c->in.pos = c->in.len = 0;
   c->in.skipLineFeed = false;
   c->blockStart = kNoBlock;
@@ -348,7 +330,7 @@ bool takeWholeInput(int n, WholeInput& bytes) {
 void giveBackInput(int n, WholeInput& bytes) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return;
-  beforeInputMoves();
+  runInputMoveHooks(n);
   if (!bytes.data) bytes.data = std::make_unique_for_overwrite<char[]>(1);
   c->buf = std::move(bytes.data);
   c->in.data = c->buf.get();

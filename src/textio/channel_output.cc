@@ -61,10 +61,15 @@ inline void copyShort(char* to, const char* from, size_t size) {
 
 [[noreturn]] void failWrite(Channel& c, int error) {
   const std::string name = c.name;
+  const bool readerQuit = error == EPIPE && c.standardStream;
   dropChannel(c);
-  reportFileFault("Error " + std::to_string(dosErrorFromErrno(error)) + " writing file " + name,
-                  std::string(" (") + std::strerror(error) + ")", true);
+  if (readerQuit && channels.closedPipeEndsQuietly) endProgram(0);
+  reportFileTrouble("writing", dosErrorFromErrno(error), name, std::strerror(error));
   endProgram(1);
+}
+
+void setClosedPipeEndsQuietly(bool quiet) {
+  channels.closedPipeEndsQuietly = quiet;
 }
 
 void writeOut(Channel& c) {

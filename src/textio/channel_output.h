@@ -23,3 +23,7 @@ void setLineEnd(int n, LineEnd end);
 void dropFinalLineEnd(int n);
 // Writes out what channel n holds buffered (failure as for writeLine).
 void flushChannel(int n);
+// quiet: a write to standard output that fails because its reader quit (a
+// pager or head, with SIGPIPE ignored) ends the run with status 0 and no
+// message, instead of as a failed write.
+void setClosedPipeEndsQuietly(bool quiet);

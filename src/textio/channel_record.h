@@ -64,9 +64,10 @@ struct Channel {
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
-  int openErrno = 0;             // errno of the last failed opening; 0 when none applied
-  int openConflict = 0;          // the channel that holds the file of the last error 55
-  bool failureOnBackup = false;  // the last failed opening was the backup name's
+  int openErrno = 0;                   // errno of the last failed opening; 0 when none applied
+  int openConflict = 0;                // the channel that holds the file of the last error 55
+  bool failureOnBackup = false;        // the last failed opening was the backup name's
+  bool closedPipeEndsQuietly = false;  // see setClosedPipeEndsQuietly
   // The file the run read its settings from (closed since): no output may
   // replace it.
   bool runInputKept = false;
@@ -80,11 +81,6 @@ extern Channels channels;
 Channel* channelAt(int n);
 // The number of the channel c (c is in channels.channel).
 int channelNumber(const Channel& c);
-
-// channel_input.cc: lets every holder of a view into an input line copy or
-// write it out (the input move hooks): a read buffer is about to be
-// refilled, or a line store reused.
-void beforeInputMoves();
 
 // channel_output.cc: writes out what c holds buffered; a failure as in
 // failWrite. A final line end that is to be dropped stays in the buffer.

@@ -15,6 +15,7 @@
 #include "textio/channel_errors.h"
 #include "textio/channel_record.h"
 #include "textio/file_names.h"
+#include "textio/input_move_hooks.h"
 #include "textio/replacement.h"
 
 Channels channels;
@@ -64,6 +65,18 @@ bool mayShare(int out, int in) {
 }
 
 // An output written beside its target and renamed over it when complete.
+// The errno to report when no temporary file could be made beside the
+// existing target: the target's own refusal when it cannot be written
+// (/proc/version: "Permission denied"), else the directory's. A directory
+// that holds the target but says "No such file or directory" to a new file
+// in it (/proc, for a user who may write the target) refuses new files.
+int whyNotWritable(const std::string& target, int temporaryError) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return temporaryError == ENOENT ? EACCES : temporaryError;
+}
+
 int openReplaced(Channel& c, const std::string& name, const std::string& path) {
   const std::string target = followLinks(path);
   struct stat old;
@@ -71,7 +84,7 @@ int openReplaced(Channel& c, const std::string& name, const std::string& path) {
   if (!exists && errno != ENOENT) return openFailure(errno);
   std::string temp;
   int fd = openTemporary(channelNumber(c), target, exists ? &old : nullptr, temp);
-  if (fd < 0) return openFailure(errno);
+  if (fd < 0) return openFailure(exists ? whyNotWritable(target, errno) : errno);
   struct stat st;
   if (fstat(fd, &st) != 0) st = {};
   attach(c, fd, name, st, true);
@@ -142,8 +155,7 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
 [[noreturn]] void failBackupRead(Channel& c) {
   const std::string name = c.backupPath;
   dropChannel(c);
-  reportFileFault("Error " + std::to_string(kErrFileAlreadyOpen) + " writing file " + name,
-                  " (an input of this run)", true);
+  reportFileTrouble("writing", kErrFileAlreadyOpen, name, "Is an input of this run");
   endProgram(1);
 }
 
@@ -176,7 +188,7 @@ void completeOutput(Channel& c) {
 
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
-  if (c.buf) beforeInputMoves();  // views into its lines are copied first
+  if (c.buf) runInputMoveHooks(channelNumber(c));  // views into its lines are copied first
   if (c.output) {
     completeOutput(c);
     return;
@@ -306,7 +318,7 @@ void dropChannel(Channel& c) {
     // now, or a copy that finds no memory, is no news, as the run is being
     // given up.
     try {
-      beforeInputMoves();
+      runInputMoveHooks(channelNumber(c));
     } catch (const ProgramEnd&) {
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
@@ -499,13 +511,14 @@ int probeOutput(const std::string& name) {
 }
 
 void resetChannels() {
-  beforeInputMoves();
   for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
+  clearInputMoveHooks();
   keepDirectoryListings(false);
   channelSwitches = ChannelSwitches{};
   channels.namesAsGiven = false;
   channels.openErrno = 0;
   channels.openConflict = 0;
+  channels.closedPipeEndsQuietly = false;
   channels.failureOnBackup = false;
   channels.runInputKept = false;
 }

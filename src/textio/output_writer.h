@@ -3,14 +3,20 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "textio/channel_numbers.h"
 
 inline constexpr int kOutputBufferLines = 100;
+// Bytes of copies the buffer holds at most before they go out (a longer
+// line alone is held on its own): memory follows the lines in hand, not a
+// hundred long ones.
+inline constexpr size_t kOutputBufferCopyBytes = 256 * 1024;
 
 // The lines accepted and not yet written are views: into a read buffer for
 // a line passed on as it was read (written out before that buffer moves),
@@ -19,11 +25,15 @@ struct OutputWriter {
   std::array<std::string_view, kOutputBufferLines> bufferedLines;
   std::array<std::string, kOutputBufferLines> outputBuffer;
   int bufferedCount = 0;
+  size_t copiedBytes = 0;    // bytes of the copies among the buffered lines
   int64_t newLineCount = 0;  // lines given to writeOutputLine in this job
   int64_t warningCount = 0;  // warnings since the program started
   // The Unix form without a warnings file: each warning is one line on
   // standard error instead of two lines on channel 4.
   bool warningsToStandardError = false;
+  // Not empty: the name a warning gives the input on that channel in place
+  // of its file name (--merge3 -L, where git passes the path it merges).
+  std::array<std::string, kChannelCount + 1> placeNames;
 };
 
 // Where the line a warning is about stands: the input as it was named and

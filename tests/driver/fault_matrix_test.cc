@@ -300,7 +300,7 @@ TEST_F(FaultMatrix, BackupOfInPlaceIsReplacedOnlyWithItsTarget) {
   if (!immutable.made) GTEST_SKIP() << "no immutable files here (file system or privilege)";
   RunResult r = testutil::runTesk({"--apply", "-i.bak", "prog.bas", "ch.mrg"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "tesk: Error 70 writing file prog.bas (Operation not permitted)\n");
+  EXPECT_EQ(r.err, "tesk: prog.bas: Operation not permitted (70)\n");
   EXPECT_EQ(dir.read("prog.bas"), source);
   EXPECT_EQ(dir.read("prog.bas.bak"), oldBackup);
   EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);

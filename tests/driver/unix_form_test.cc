@@ -226,7 +226,7 @@ TEST(UnixForm, NoOutputReplacesAFileTheRunReads) {
       {{"--apply", "-i.inc", "prog", "inc.mrg"},
        "tesk: warning: inc.mrg:1: Include file <PROG.INC> is an output of this run: "
        "*$ INCLUDE PROG.INC\n"
-       "tesk: Error 55 writing file prog.inc (an input of this run)\n"},
+       "tesk: prog.inc: Is an input of this run (55)\n"},
       {{"--apply", "--sample=1", "-i", "prog", "prog.mrg"},
        "tesk: --in-place and --sample cannot be given together\n" + kTryHelp},
   };
@@ -339,12 +339,47 @@ TEST(UnixForm, ExitStatusesAsDiffAndPatch) {
   // Failures of reading and writing are trouble too, and say why.
   auto r = runTesk({"--edit", "unreadable.bas", "cmds"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Error 57 reading file unreadable.bas"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tesk: unreadable.bas: Input/output error (57)\n");
   r = runTesk({"--apply", "old.bas", "ch.mrg", "-o", "/dev/full"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Error 61 writing file /dev/full"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tesk: /dev/full: No space left on device (61)\n");
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"adir", "ch.mrg", "cmds", "gone.mrg", "new.bas",
                                                     "old.bas", "unreadable.bas"}));
+}
+
+// Every file that cannot be opened, read or written is one line of one
+// shape, "tesk: NAME: TEXT (N)": the system's text for the call that
+// failed on that file, the DOS number at the end.
+TEST(UnixForm, OneShapeForEveryFileTrouble) {
+  TempDir dir;
+  dir.write("old.bas", kOld);
+  dir.write("ch.mrg", kChanges);
+  ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", dir.file("unreadable.bas").c_str()), 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--apply", "nosuch.bas", "ch.mrg"}, "tesk: nosuch.bas: No such file or directory (53)\n"},
+      {{"--apply", "old.bas", "adir"}, "tesk: adir: Is a directory (75)\n"},
+      {{"--apply", "old.bas", "ch.mrg", "-o", "no/dir.bas"},
+       "tesk: no/dir.bas: No such file or directory (53)\n"},
+      // The file exists; it is the file, not /proc, that refuses the write.
+      {{"--apply", "old.bas", "ch.mrg", "-o", "/proc/version"},
+       "tesk: /proc/version: Permission denied (70)\n"},
+      {{"--apply", "old.bas", "ch.mrg", "-w", "no/warnings.log"},
+       "tesk: no/warnings.log: No such file or directory (53)\n"},
+      {{"--apply", "--config=no.cfg", "old.bas", "ch.mrg"},
+       "tesk: no.cfg: No such file or directory (53)\n"},
+      {{"--apply", "unreadable.bas", "ch.mrg"}, "tesk: unreadable.bas: Input/output error (57)\n"},
+      {{"--compare", "old.bas", "old.bas", "-o", "/dev/full"},
+       "tesk: /dev/full: No space left on device (61)\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = runTesk(c.args, dir.path);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(UnixForm, UnknownOptionsAndMisuse) {
@@ -514,15 +549,42 @@ TEST(UnixForm, VerboseCountersAndTheWarningsFile) {
   dir.write("ch.mrg", "* a note\n" + kChanges + "25\n");
   auto r = runTesk({"--apply", "-v", "prog.bas", "ch.mrg", "-w", "warn.log"}, dir.path);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tesk: SOURCE: 3 CHANGES: 4 NEW: 4 WARNINGS: 1\n");
+  EXPECT_EQ(r.err, "tesk: SOURCE: 3 MERGE: 4 NEW: 4 WARNINGS: 1\n");
   EXPECT_EQ(dir.read("warn.log"),
             testutil::crlf({"--[WARNINGS FOR FUNCTION L]--", "--[USING FILES prog.bas ch.mrg -]--",
                             "Line number to be deleted not found.", "30 END"}));
   // No warning, no log file asked for: nothing on standard error but -v.
   r = runTesk({"--compare", "--verbose", "prog.bas", "prog.bas"}, dir.path);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "tesk: SOURCE: 3 CHANGES: 3 NEW: 4 WARNINGS: 0\n");
+  EXPECT_EQ(r.err, "tesk: OLD: 3 NEW: 3 MERGE-FILE: 4 WARNINGS: 0\n");
   EXPECT_FALSE(dir.exists("WARNING"));
+}
+
+// -v names each count by what it counts in that job: the inputs by their
+// operand names, then the lines written.
+TEST(UnixForm, VerboseCountersAreNamedForEachJob) {
+  TempDir dir;
+  dir.write("old.bas", kOld);
+  dir.write("new.bas", kNew);
+  dir.write("base.bas", "10 A\n20 B\n");
+  dir.write("ours.bas", "10 A\n15 O\n20 B\n");
+  dir.write("theirs.bas", "10 A\n20 B\n25 T\n30 U\n");
+  dir.write("tidy.mrg", "BLOCK 1 THRU 1\nDELETE\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* counters;
+  } cases[] = {
+      {{"--compare", "old.bas", "new.bas"}, "OLD: 3 NEW: 4 MERGE-FILE: 8 WARNINGS: 0"},
+      {{"--edit", "old.bas", "tidy.mrg"}, "SOURCE: 3 COMMANDS: 2 NEW: 2 WARNINGS: 0"},
+      {{"--merge3", "base.bas", "ours.bas", "theirs.bas"},
+       "BASE: 2 OURS: 3 THEIRS: 4 RESULT: 5 WARNINGS: 0"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-v");
+    auto r = runTesk(args, dir.path);
+    EXPECT_EQ(r.err, std::string("tesk: ") + c.counters + "\n") << args[0];
+  }
 }
 
 TEST(UnixForm, SettingsFromTheConfigurationFile) {

@@ -64,6 +64,7 @@ struct Channel {
   int programForm = 0;  // a BasicFileForm
   int saveForm = 0;
   std::string programText;
+  bool dropFinalLineEnd = false;  // output: the last line goes out without its line end
 };
 
 struct Channels {
@@ -89,8 +90,11 @@ Channel* channelAt(int n);
 int channelNumber(const Channel& c);
 
 // channel_output.cc: writes out what c holds buffered; a failure as in
-// failWrite.
+// failWrite. A final line end that is to be dropped stays in the buffer.
 void writeOut(Channel& c);
+// channel_output.cc: before the last write of a complete output, drops the
+// final line end when dropFinalLineEnd asks for it.
+void takeOffFinalLineEnd(Channel& c);
 // channel_output.cc: a failed write or completion: the output is given up
 // (dropChannel), "Error N writing file NAME" shown, and the run ends with
 // status 1.

@@ -179,6 +179,7 @@ void saveGatheredProgram(Channel& c) {
 }
 
 void completeOutput(Channel& c) {
+  takeOffFinalLineEnd(c);
   if (c.outUsed > 0) writeOut(c);
   if (c.saveForm != 0) saveGatheredProgram(c);
   if (c.standardStream) {

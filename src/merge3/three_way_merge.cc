@@ -17,8 +17,8 @@ namespace {
 
 constexpr MergeInput kInputs[] = {MergeInput::kBase, MergeInput::kOurs, MergeInput::kTheirs};
 
-HeldLogicalLine& heldFor(MergeInput input) {
-  return merge3.held[static_cast<int>(input)];
+HeldVersion& versionFor(MergeInput input) {
+  return merge3.versions[static_cast<int>(input)];
 }
 
 // The current line number of each input. OURS is read by the source
@@ -79,44 +79,12 @@ void startReading() {
   for (MergeInput input : kInputs) advance(input);
 }
 
-bool inputsLeft() {
-  return std::any_of(std::begin(kInputs), std::end(kInputs),
-                     [](MergeInput input) { return currentLineNo(input) < kEndLineNumber; });
-}
-
-double lowestLineNo() {
-  double lowest = kEndLineNumber;
-  for (MergeInput input : kInputs) lowest = std::min(lowest, currentLineNo(input));
-  return lowest;
-}
-
-// Takes the physical lines of logical line lineNo from one input, at most
-// capacity of them. A longer logical line is taken in parts of capacity
-// lines, each merged as if it were a logical line of its own.
-void gather(MergeInput input, double lineNo, int capacity) {
-  HeldLogicalLine& held = heldFor(input);
-  startLineArray(held.lines, held.count);
-  held.present = currentLineNo(input) == lineNo;
-  while (currentLineNo(input) == lineNo && held.count < capacity) {
-    const size_t slot = static_cast<size_t>(++held.count);
-    if (held.lines.size() <= slot) held.lines.resize(slot + 1);
-    held.lines[slot] = currentText(input);
+// Holds every physical line of one input.
+void holdVersion(MergeInput input) {
+  HeldVersion& version = versionFor(input);
+  while (currentLineNo(input) < kEndLineNumber) {
+    addHeldLine(version, currentText(input));
     advance(input);
-  }
-}
-
-// One logical line held from each input: the rules of the merge.
-void mergeHeldLines() {
-  HeldLogicalLine& base = heldFor(MergeInput::kBase);
-  HeldLogicalLine& ours = heldFor(MergeInput::kOurs);
-  HeldLogicalLine& theirs = heldFor(MergeInput::kTheirs);
-  if (sameLogicalLine(ours, theirs) || sameLogicalLine(theirs, base)) {
-    writeLogicalLine(ours);
-  } else if (sameLogicalLine(ours, base)) {
-    writeLogicalLine(theirs);
-  } else {
-    writeConflict(base, ours, theirs);
-    ++merge3.conflictCount;
   }
 }
 
@@ -131,17 +99,14 @@ void logFiles() {
                                   " " + run.theirsFileName + " " + run.outputFileName + "]--");
 }
 
-// The walk over OURS on channel 1, BASE on 2 and THEIRS on 6, once they
-// are open.
+// The merge of OURS on channel 1, BASE on 2 and THEIRS on 6, once they
+// are open: each read whole (the readers' warnings about it in its turn),
+// then merged.
 void mergeThreeWays() {
   MetacommandsOff metacommandsOff;
-  const int capacity = lineCapacity();
   startReading();
-  while (inputsLeft()) {
-    const double lineNo = lowestLineNo();
-    for (MergeInput input : kInputs) gather(input, lineNo, capacity);
-    mergeHeldLines();
-  }
+  for (MergeInput input : kInputs) holdVersion(input);
+  merge3.conflictCount = mergeHeldVersions(merge3.versions, lineCapacity());
 }
 
 }  // namespace

@@ -1,21 +1,18 @@
-// The three-way merge by line number: OURS and THEIRS, two versions made
-// from one BASE, merged logical line by logical line. Logical lines are
-// paired by number across the three versions, as file compare pairs two:
-// a logical line changed, deleted or inserted on one side only takes that
-// side; the same on both sides is taken once; different changes on the two
-// sides are a conflict, written with git's markers. The result is written
-// in line-number order.
+// The three-way merge job: OURS and THEIRS, two versions made from one
+// BASE, read whole and merged (mergeHeldVersions): by line number when all
+// three are numbered programs, by text otherwise; conflicts are written
+// with git's markers.
 #pragma once
 
 #include <cstdint>
 
-#include "merge3/merge_output.h"
+#include "merge3/merge_versions.h"
 #include "textio/file_selection.h"
 #include "textio/line_readers.h"
 
 struct ThreeWayMerge {
   MergeSide theirs;                    // THEIRS's reader side between its reads
-  HeldLogicalLine held[kMergeInputs];  // by MergeInput
+  HeldVersion versions[kMergeInputs];  // by MergeInput, while the job reads and merges
   int64_t conflictCount = 0;           // conflicts written by the last merge
 };
 

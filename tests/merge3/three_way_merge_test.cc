@@ -210,11 +210,11 @@ TEST(ThreeWayMerge, Insertions) {
 
 TEST(ThreeWayMerge, ConflictsHoldBothSides) {
   checkCases({
-      {"both changed one line",
+      {"both changed one line: its continuation stays out of the conflict",
        kProgram,
        {"10 A", "20 X", "C", "30 D"},
        {"10 A", "20 Y", "C", "30 D"},
-       {"10 A", kOurs, "20 X", "C", kSep, "20 Y", "C", kTheirs, "30 D"},
+       {"10 A", kOurs, "20 X", kSep, "20 Y", kTheirs, "C", "30 D"},
        1},
       {"both changed different lines of one logical line",
        kProgram,
@@ -380,8 +380,8 @@ TEST(ThreeWayMerge, BaseSectionAndLabels) {
   }
 }
 
-// A logical line longer than the line arrays is merged in parts of that
-// many lines: nothing is lost, and a change on one side still merges.
+// A logical line longer than the line arrays makes a version no numbered
+// program: the versions are merged by text, whole.
 TEST(ThreeWayMerge, LogicalLinesOverTheCapacity) {
   Options two;
   two.maxPhysicalLines = "2";

@@ -27,7 +27,8 @@ ProgramLayout layoutOf(std::span<const std::string_view> lines) {
     const std::string_view line = lines[i];
     const bool continues = continued;
     const bool blank = line.find_first_not_of(' ') == std::string_view::npos;
-    continued = !blank && endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
+    continued =
+        !blank && endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
     double number = 0;
     if (!blank && !continues && takesNumber(line, word, number)) {
       if (number <= last) layout.ascending = false;

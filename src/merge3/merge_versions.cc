@@ -67,8 +67,8 @@ struct LogicalWalk {
     if (!present) return {};
     const size_t first = static_cast<size_t>(layout.logicalLines[next].firstLine);
     ++next;
-    const size_t end = left() ? static_cast<size_t>(layout.logicalLines[next].firstLine)
-                              : lines.size();
+    const size_t end =
+        left() ? static_cast<size_t>(layout.logicalLines[next].firstLine) : lines.size();
     return lines.subspan(first, end - first);
   }
 };
@@ -125,9 +125,9 @@ int64_t mergeHeldVersions(HeldVersion (&versions)[kMergeInputs], int capacity) {
     walks[i].layout = layoutOf(walks[i].lines);
     numbered = numbered && isNumberedProgram(walks[i].layout, capacity);
   }
-  const int64_t conflicts =
-      numbered ? mergeByNumber(walks)
-               : mergeLinesByText(walks[0].lines, walks[1].lines, walks[2].lines);
+  const int64_t conflicts = numbered
+                                ? mergeByNumber(walks)
+                                : mergeLinesByText(walks[0].lines, walks[1].lines, walks[2].lines);
   // The writer may hold views of the lines: out with them before they go.
   flushOutput();
   for (HeldVersion& version : versions) version = HeldVersion{};

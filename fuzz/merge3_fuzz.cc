@@ -4,14 +4,21 @@
 //   merge3(B, X, X) = X, without a conflict;
 //   merge3(B, Y, X) is merge3(B, X, Y) with the sides of every conflict
 //   swapped, and nothing else changed;
-//   every logical line of X and of Y that differs from B's logical line of
-//   the same number is in the output, whole.
+//   nothing of either side is lost: with every conflict taken as OURS's
+//   section the output holds, when all three are numbered programs, every
+//   logical line of X that differs from B's logical line of the same
+//   number, whole, and otherwise (a merge by text) the lines of every hunk
+//   of the diff of B and X; likewise Y with the THEIRS sections. A clean
+//   merge is both.
 #include <algorithm>
 #include <optional>
 #include <utility>
 
+#include "config/run_state.h"
 #include "fuzz_util.h"
+#include "linemerge/numbered_program.h"
 #include "merge3/three_way_merge.h"
+#include "textdiff/line_diff.h"
 #include "textio/scanners.h"
 
 namespace {
@@ -70,6 +77,48 @@ Lines swapSides(const Lines& lines) {
   }
   if (where != kOutside) fuzz::broken("a conflict without its end marker");
   return swapped;
+}
+
+// The output with every conflict taken as one side's section.
+Lines resolved(const Lines& lines, bool ours) {
+  Lines out;
+  enum { kOutside, kOurs, kBase, kTheirs } where = kOutside;
+  for (const std::string& line : lines) {
+    if (where == kOutside && line == kOursMarker) {
+      where = kOurs;
+    } else if (where == kOurs && line == kBaseMarker) {
+      where = kBase;
+    } else if (where == kBase && line == kSeparator) {
+      where = kTheirs;
+    } else if (where == kTheirs && line == kTheirsMarker) {
+      where = kOutside;
+    } else if (where == kOutside || (ours && where == kOurs) || (!ours && where == kTheirs)) {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+bool holdsRun(const Lines& out, Lines::const_iterator begin, Lines::const_iterator end) {
+  return begin == end || std::search(out.begin(), out.end(), begin, end) != out.end();
+}
+
+std::vector<std::string_view> viewsOf(const Lines& lines) {
+  return {lines.begin(), lines.end()};
+}
+
+// Every hunk of the diff of B and a side is in out, as the side has it.
+void expectHunksKept(const Lines& base, const Lines& side, const Lines& out) {
+  const auto baseViews = viewsOf(base), sideViews = viewsOf(side);
+  for (const DiffHunk& hunk : diffLines(baseViews, sideViews)) {
+    const auto begin = side.begin() + hunk.newStart;
+    if (!holdsRun(out, begin, begin + hunk.newCount))
+      fuzz::broken("a changed run of lines is missing from the output");
+  }
+}
+
+bool numbered(const Lines& lines) {
+  return isNumberedProgram(viewsOf(lines), std::max(1, run.physicalLineCapacity));
 }
 
 bool holdsMarkerLine(const Lines& lines) {
@@ -148,11 +197,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       swapSides(both.lines) != swapped.lines)
     fuzz::broken("swapping the sides changes more than the conflicts");
 
+  if (holdsMarkerLine(bLines) || holdsMarkerLine(xLines) || holdsMarkerLine(yLines)) return 0;
+  const Lines asOurs = resolved(both.lines, true), asTheirs = resolved(both.lines, false);
+  if (!numbered(bLines) || !numbered(xLines) || !numbered(yLines)) {
+    expectHunksKept(bLines, xLines, asOurs);
+    expectHunksKept(bLines, yLines, asTheirs);
+    return 0;
+  }
   auto logicalB = logicalLines(bLines), logicalX = logicalLines(xLines),
        logicalY = logicalLines(yLines);
   if (logicalB && logicalX && logicalY) {
-    expectChangesKept(*logicalX, *logicalB, both.lines);
-    expectChangesKept(*logicalY, *logicalB, both.lines);
+    expectChangesKept(*logicalX, *logicalB, asOurs);
+    expectChangesKept(*logicalY, *logicalB, asTheirs);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "textdiff/line_diff.h"
 
@@ -93,6 +94,20 @@ std::vector<MergePiece> regions(Lines base, Lines ours, Lines theirs) {
   return std::move(walk.pieces);
 }
 
+// The diff of ours's lines against theirs's, the same whichever side is
+// which: the diff runs from the side whose lines sort first, so that a
+// merge with the sides swapped has its conflicts swapped and nothing else.
+std::vector<DiffHunk> sideDiff(Lines ours, Lines theirs) {
+  if (!std::lexicographical_compare(theirs.begin(), theirs.end(), ours.begin(), ours.end()))
+    return diffLines(ours, theirs);
+  std::vector<DiffHunk> hunks = diffLines(theirs, ours);
+  for (DiffHunk& hunk : hunks) {
+    std::swap(hunk.oldStart, hunk.newStart);
+    std::swap(hunk.oldCount, hunk.newCount);
+  }
+  return hunks;
+}
+
 // A conflict whose sides hold lines alike becomes the conflicts between
 // them: the diff of ours's lines against theirs's, the lines in common
 // between its hunks unchanged pieces. A side without lines is left whole.
@@ -112,7 +127,7 @@ void addRefined(const MergePiece& conflict, Lines ours, Lines theirs,
     }
   };
   for (const DiffHunk& hunk :
-       diffLines(linesOf(ours, conflict.ours), linesOf(theirs, conflict.theirs))) {
+       sideDiff(linesOf(ours, conflict.ours), linesOf(theirs, conflict.theirs))) {
     addCommon(hunk.oldStart);
     out.push_back({PieceKind::kConflict,
                    conflict.base,

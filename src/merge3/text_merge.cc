@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 #include "textdiff/line_diff.h"
@@ -87,8 +88,56 @@ struct RegionWalk {
   }
 };
 
+// Ids for the lines of the three versions, equal lines equal ids, made
+// once for both diffs against base: an open-addressing table of the first
+// line of each text.
+struct LineIds {
+  std::vector<int32_t> slots;  // 1 + the id, 0 for an empty slot
+  std::vector<std::string_view> texts;
+  std::vector<size_t> hashes;
+  size_t mask = 0;
+};
+
+void startIds(LineIds& ids, size_t lines) {
+  size_t size = 16;
+  while (size < 2 * lines) size *= 2;
+  ids.slots.assign(size, 0);
+  ids.mask = size - 1;
+}
+
+std::vector<int32_t> idsOf(Lines lines, LineIds& ids) {
+  std::vector<int32_t> out;
+  out.reserve(lines.size());
+  const std::hash<std::string_view> hasher;
+  for (std::string_view line : lines) {
+    const size_t hash = hasher(line);
+    size_t at = hash & ids.mask;
+    for (;; at = (at + 1) & ids.mask) {
+      const int32_t slot = ids.slots[at];
+      if (slot == 0) {
+        ids.slots[at] = static_cast<int32_t>(ids.texts.size()) + 1;
+        ids.texts.push_back(line);
+        ids.hashes.push_back(hash);
+        out.push_back(static_cast<int32_t>(ids.texts.size()) - 1);
+        break;
+      }
+      const size_t id = static_cast<size_t>(slot - 1);
+      if (ids.hashes[id] == hash && ids.texts[id] == line) {
+        out.push_back(static_cast<int32_t>(id));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 std::vector<MergePiece> regions(Lines base, Lines ours, Lines theirs) {
-  RegionWalk walk{base, ours, theirs, {diffLines(base, ours)}, {diffLines(base, theirs)}, 0, {}};
+  LineIds ids;
+  startIds(ids, base.size() + ours.size() + theirs.size());
+  const std::vector<int32_t> baseIds = idsOf(base, ids), oursIds = idsOf(ours, ids),
+                             theirsIds = idsOf(theirs, ids);
+  RegionWalk walk{base, ours, theirs, {diffIds(baseIds, oursIds)}, {diffIds(baseIds, theirsIds)},
+                  0,    {}};
   while (walk.o.left() || walk.t.left()) walk.addRegion();
   walk.addUnchanged(static_cast<int64_t>(base.size()));
   return std::move(walk.pieces);

@@ -19,6 +19,7 @@
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
 #include "driver/unix_form.h"
+#include "genmerge/general_compare.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
@@ -204,6 +205,7 @@ void resetAllState() {
   resetThreeWayMerge();
   resetGitDiff();
   resetFileCompare();
+  resetGeneralCompare();
   errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};
   clockState = ClockState{};

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "genmerge/general_compare.h"
 #include "textio/file_selection.h"
 
 enum class EolChoice { Keep, Lf, CrLf };
@@ -55,6 +56,8 @@ struct UnixRequest {
   bool dryRun = false;
   bool removeComments = false;
   EolChoice eol = EolChoice::Keep;
+  CompareFormat format = CompareFormat::Automatic;  // --format
+  bool formatGiven = false;
   bool configGiven = false;
   std::string configName = "TESK.CFG";
   int64_t sampleLimit = 0;

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
+#include "genmerge/general_compare.h"
 #include "linemerge/file_compare.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
@@ -58,6 +59,7 @@ void takeRequest(const UnixRequest& request) {
     if (!request.backupSuffix.empty())
       channelSwitches.outputBackupName = run.sourceFileName + request.backupSuffix;
   }
+  generalCompare.format = request.format;
   run.configFileName = request.configName;
   settings.warningsFileName = request.warningsName;
 }

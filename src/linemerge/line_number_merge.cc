@@ -76,7 +76,8 @@ void replaceLogicalLine(int capacity) {
   while (readers.sourceLineNo == lineNo) nextSourceView();
 }
 
-// The walk over both files by line number, once they are open.
+}  // namespace
+
 void mergeByLineNumbers() {
   showMetacommandLabel();
 
@@ -98,8 +99,6 @@ void mergeByLineNumbers() {
     }
   }
 }
-
-}  // namespace
 
 const Job kLineNumberMergeJob = {
     'L', "/L", "MERGING using Line Number Labels", kMergeFormTexts, false, runLineNumberMerge,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -68,6 +69,7 @@ struct Channel {
   bool discard = false;             // output to /dev/null for a dry run: never clashes
   bool standardStream = false;      // standard input or output: never closed here
   std::string backupPath;           // a replaced output keeps its old target here
+  bool dropFinalLineEnd = false;    // output: the last line goes out without its line end
 };
 
 struct Channels {
@@ -240,6 +242,8 @@ void dropChannel(Channel& c) {
   endProgram(1);
 }
 
+std::string_view lineEndText(LineEnd end);
+
 void writeBytes(Channel& c, const char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
@@ -252,8 +256,12 @@ void writeBytes(Channel& c, const char* data, size_t size) {
 
 void writeOut(Channel& c) {
   const size_t used = c.outUsed;
+  // A final line end that may have to go stays in the buffer until the end.
+  const size_t held = c.dropFinalLineEnd ? std::min(used, lineEndText(c.lineEnd).size()) : 0;
   c.outUsed = 0;
-  writeBytes(c, c.out.get(), used);
+  writeBytes(c, c.out.get(), used - held);
+  if (held > 0) std::memmove(c.out.get(), c.out.get() + used - held, held);
+  c.outUsed = held;
 }
 
 // A failed read, or a line too long to hold: the job cannot be completed,
@@ -454,6 +462,10 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
 // The last of a complete output: the rest of its buffer written, the file
 // closed and, for a replaced output, renamed over its target.
 void completeOutput(Channel& c) {
+  if (c.dropFinalLineEnd) {
+    c.outUsed -= std::min(c.outUsed, lineEndText(c.lineEnd).size());
+    c.dropFinalLineEnd = false;
+  }
   if (c.outUsed > 0) writeOut(c);
   if (c.standardStream) {
     c = Channel{};  // standard output stays open for whoever writes next
@@ -827,6 +839,62 @@ void writeLines(int n, const std::string_view* lines, int count) {
 
 void setLineEnd(int n, LineEnd end) {
   if (Channel* c = channelAt(n)) c->lineEnd = end;
+}
+
+void dropFinalLineEnd(int n) {
+  Channel* c = channelAt(n);
+  if (c && c->fd >= 0 && c->output) c->dropFinalLineEnd = true;
+}
+
+bool takeWholeInput(int n, std::string& bytes) {
+  bytes.clear();
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
+  if (!c->buf) allocateReadBuffer(*c);
+  beforeInputMoves();
+  bytes.append(c->buf.get() + c->in.pos, c->in.len - c->in.pos);
+  while (!c->endOfData) {
+    c->in.pos = c->in.len = 0;
+    if (!fill(*c)) break;
+    bytes.append(c->buf.get(), c->in.len);
+  }
+  // The same bytes, from memory, for the line reads that follow.
+  auto copy = std::make_unique_for_overwrite<char[]>(std::max<size_t>(bytes.size(), 1));
+  std::memcpy(copy.get(), bytes.data(), bytes.size());
+  c->buf = std::move(copy);
+  c->in.data = c->buf.get();
+  c->in.pos = 0;
+  c->in.len = bytes.size();
+  c->in.skipLineFeed = false;
+  c->blockStart = kNoBlock;
+  c->endOfData = true;
+  return true;
+}
+
+bool peekLines(int n, std::vector<std::string>& lines, size_t count) {
+  lines.clear();
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
+  if (!c->buf) allocateReadBuffer(*c);
+  for (;;) {
+    lines.clear();
+    const char* p = c->buf.get() + c->in.pos;
+    const char* end = c->buf.get() + c->in.len;
+    while (lines.size() < count && p < end && *p != kCtrlZ) {
+      const char* limit = p;
+      while (limit < end && !isLineEnd(*limit)) ++limit;
+      if (limit == end || (*limit == '\r' && limit + 1 == end && !c->endOfData)) break;
+      lines.emplace_back(p, static_cast<size_t>(limit - p));
+      if (*limit == kCtrlZ) return true;
+      p = limit + (*limit == '\r' && limit + 1 < end && limit[1] == '\n' ? 2 : 1);
+    }
+    if (lines.size() == count || (p < end && *p == kCtrlZ)) return !lines.empty();
+    if (!readMore(*c)) {
+      // A last line without a line end.
+      if (lines.size() < count && p < end) lines.emplace_back(p, static_cast<size_t>(end - p));
+      return !lines.empty();
+    }
+  }
 }
 
 LineEnd firstLineEnd(int n, LineEnd fallback) {

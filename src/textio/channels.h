@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -176,6 +177,21 @@ void setLineEnd(int n, LineEnd end);
 // taking it: fallback when the file has no line end, when its first line
 // does not fit the read buffer, or when a line has been taken already.
 LineEnd firstLineEnd(int n, LineEnd fallback);
+// From now on the last line written to output channel n goes out without
+// its line end (a file whose last line has none). Lines already written
+// are unaffected; the end is held back in the buffer until the channel
+// completes.
+void dropFinalLineEnd(int n);
+// Every byte of input channel n, none of its lines taken yet, into bytes
+// as they stand (line ends, Ctrl-Z and all); the channel then gives the
+// same lines again, read from memory. False (bytes empty) for a channel
+// that is not open for input or has given lines already. A read error ends
+// the run as for readLine.
+bool takeWholeInput(int n, std::string& bytes);
+// Up to count first lines of input channel n (without their line ends),
+// read ahead without taking them; only what the read buffer holds. False
+// when there is none, or the channel has given lines already.
+bool peekLines(int n, std::vector<std::string>& lines, size_t count);
 // Physical lines read on channel n since it was opened: the line number of
 // the line read last.
 int64_t channelLinesRead(int n);

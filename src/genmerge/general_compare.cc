@@ -1,0 +1,284 @@
+#include "genmerge/general_compare.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/run_state.h"
+#include "config/settings.h"
+#include "genmerge/merge_command.h"
+#include "genmerge/merge_engine.h"
+#include "linemerge/file_compare.h"
+#include "linemerge/line_number_merge.h"
+#include "linemerge/logical_lines.h"
+#include "linemerge/merge_header.h"
+#include "textdiff/line_diff.h"
+#include "textio/output_writer.h"
+#include "textio/scanners.h"
+
+GeneralCompareState generalCompare;
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+// Notes after the header of a general merge file: the line end of NEW, and
+// that its last line has none. Documentation lines, so job M passes over
+// them; --apply follows them.
+const char kLineEndsNote[] = " Line ends: ";
+const char kNoFinalLineEndNote[] = " No line end after the last line";
+
+const char* lineEndName(LineEnd end) {
+  switch (end) {
+    case LineEnd::CrLf:
+      return "CR LF";
+    case LineEnd::Lf:
+      return "LF";
+    case LineEnd::Cr:
+      return "CR";
+  }
+  return "CR LF";
+}
+
+void writeComposed(std::string text) {
+  writeOutputLine(text, writer.newLineCount, false);
+}
+
+// A line of NEW, exactly as it stands.
+void writeNewLine(std::string_view line) {
+  std::string text(line);
+  writeOutputLine(text, writer.newLineCount, false);
+}
+
+// An INSERT for lines [from, from + count) of NEW, or the block of new lines
+// of a REPLACE (prefix "REPLACE"): a block up to the end phrase, unless one
+// of the lines would be read as the end phrase, where the lines are counted.
+void writeNewLines(const char* command, const TextLines& newText, int64_t from, int64_t count) {
+  bool counted = false;
+  std::string text;
+  for (int64_t i = from; i < from + count && !counted; ++i) {
+    text.assign(newText.lines[static_cast<size_t>(i)]);
+    counted = endPhraseLine(text);
+  }
+  if (counted) {
+    writeComposed(std::string(command) + " " + std::to_string(count));
+  } else {
+    writeComposed(std::string(command) + " BLOCK");
+  }
+  for (int64_t i = from; i < from + count; ++i) writeNewLine(newText.lines[static_cast<size_t>(i)]);
+  if (!counted) writeComposed(settings.endBlockPhrase);
+}
+
+// Which line end NEW's lines have: that of its first line (CR LF when it
+// has none); mixed tells whether any other line ends differently.
+LineEnd newLineEnd(const TextLines& text, bool& mixed) {
+  const int64_t ended = text.crLfEnds + text.lfEnds + text.crEnds;
+  LineEnd end = LineEnd::CrLf;
+  if (text.lfEnds > 0 && (text.crLfEnds == 0 || text.lfEnds == ended)) end = LineEnd::Lf;
+  if (text.crEnds == ended && ended > 0) end = LineEnd::Cr;
+  mixed = (text.crLfEnds > 0) + (text.lfEnds > 0) + (text.crEnds > 0) > 1;
+  return end;
+}
+
+// The notes for --apply, and a warning for what no merge file can carry.
+void writeNotes(const TextLines& newText, LineEnd end, bool mixed) {
+  writeComposed(settings.docChar + kLineEndsNote + lineEndName(end));
+  if (newText.lastWithoutEnd) writeComposed(settings.docChar + kNoFinalLineEndNote);
+  const std::string file = "[File " + run.changesFileName + "]";
+  if (mixed) {
+    writeWarning(file, std::string("Mixed line ends: applying this merge file gives every line ") +
+                           lineEndName(end));
+  }
+  if (newText.endedByCtrlZ) {
+    writeWarning(file, "A Ctrl-Z ends the text: it and what follows are not in the merge file");
+  }
+}
+
+bool isBlank(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string_view firstWordOf(std::string_view line) {
+  const size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const size_t end = line.find(' ', start);
+  return line.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
+}  // namespace
+
+TextLines splitTextLines(std::string_view bytes) {
+  TextLines text;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = pos;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != kCtrlZ)
+      ++end;
+    if (end == bytes.size()) {
+      text.lines.push_back(bytes.substr(pos));
+      text.lastWithoutEnd = true;
+      break;
+    }
+    if (bytes[end] == kCtrlZ) {
+      // A Ctrl-Z right at a line start ends the text; inside a line, that
+      // line is the last one.
+      if (end > pos) text.lines.push_back(bytes.substr(pos, end - pos));
+      text.lastWithoutEnd = end > pos;
+      text.endedByCtrlZ = true;
+      break;
+    }
+    text.lines.push_back(bytes.substr(pos, end - pos));
+    if (bytes[end] == '\n') {
+      ++text.lfEnds;
+      pos = end + 1;
+    } else if (end + 1 < bytes.size() && bytes[end + 1] == '\n') {
+      ++text.crLfEnds;
+      pos = end + 2;
+    } else {
+      ++text.crEnds;
+      pos = end + 1;
+    }
+  }
+  return text;
+}
+
+bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity) {
+  double last = 0;
+  bool continued = false;
+  int64_t physical = 0;  // lines of the logical line in hand
+  for (std::string_view line : lines) {
+    const bool continues = continued;
+    continued = endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
+    const std::string_view word = firstWordOf(line);
+    // A merge file's reader takes such a line as a documentation line.
+    if (!word.empty() && !settings.docChar.empty() && word.starts_with(settings.docChar))
+      return false;
+    double number = 0;
+    if (!continues && !word.empty() && isLineNumberWord(word, settings.labelTerminator, number)) {
+      // A number alone would read as the deletion of that line.
+      if (number <= last || number >= kEndLineNumber || holdsOnlyFirstWord(line)) return false;
+      last = number;
+      physical = 1;
+    } else {
+      if (!continues && !isBlank(line)) return false;
+      ++physical;
+    }
+    if (physical >= capacity) return false;
+  }
+  return true;
+}
+
+std::string generalHeaderLine() {
+  return settings.docChar + " ------------[ TESK general merge ]-------------";
+}
+
+int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) {
+  const std::vector<DiffHunk> hunks = diffLines(oldText.lines, newText.lines);
+  for (const DiffHunk& h : hunks) {
+    // Positions are physical lines of OLD, from 1; a BLOCK copies the lines
+    // ahead of its start and takes the lines up to (not including) its stop.
+    const std::string start = std::to_string(h.oldStart + 1);
+    const std::string stop = std::to_string(h.oldStart + h.oldCount + 1);
+    if (h.oldCount == 0) {
+      // Directly followed by the INSERT, a BLOCK keeps its (empty) block.
+      if (h.oldStart > 0) writeComposed("BLOCK FROM LINE " + start + " TO " + start);
+      writeNewLines("INSERT", newText, h.newStart, h.newCount);
+      continue;
+    }
+    writeComposed("BLOCK FROM LINE " + start + " TO " + stop);
+    if (h.newCount == 0) {
+      writeComposed("DELETE");
+    } else {
+      writeNewLines("REPLACE", newText, h.newStart, h.newCount);
+    }
+  }
+  return static_cast<int64_t>(hunks.size());
+}
+
+void compareInForm(void (*header)(bool general)) {
+  std::string oldBytes, newBytes;
+  takeWholeInput(kSourceChannel, oldBytes);
+  takeWholeInput(kMergeChannel, newBytes);
+  const TextLines oldText = splitTextLines(oldBytes);
+  const TextLines newText = splitTextLines(newBytes);
+  const int capacity = lineCapacity();
+  bool general = generalCompare.format == CompareFormat::General;
+  if (generalCompare.format == CompareFormat::Automatic)
+    general =
+        !isNumberedProgram(oldText.lines, capacity) || !isNumberedProgram(newText.lines, capacity);
+  generalCompare.general = general;
+  header(general);
+  if (!general) {
+    // The channels give the same lines again, from memory.
+    writeChanges();
+    return;
+  }
+  bool mixed = false;
+  const LineEnd end = newLineEnd(newText, mixed);
+  writeNotes(newText, end, mixed);
+  fileCompare.differences += writeGeneralChanges(oldText, newText);
+  // A missing final line end is a difference the lines do not show.
+  if (fileCompare.differences == 0 && oldBytes != newBytes) fileCompare.differences = 1;
+}
+
+namespace {
+
+void writeCompareHeader(bool general) {
+  writeMergeHeader(general ? generalHeaderLine() : std::string());
+}
+
+void compareFilesInForm() {
+  compareInForm(writeCompareHeader);
+}
+
+// The notes of a general merge file among its first lines: the line end of
+// the output (unless --eol chose one) and a last line without a line end.
+void followNotes(const std::vector<std::string>& head) {
+  const std::string lineEnds = settings.docChar + kLineEndsNote;
+  for (const std::string& line : head) {
+    if (line.starts_with(lineEnds) && fileSelection.unixOpening.keepLineEnd) {
+      const std::string name = line.substr(lineEnds.size());
+      if (name == "LF") setLineEnd(kOutputChannel, LineEnd::Lf);
+      if (name == "CR LF") setLineEnd(kOutputChannel, LineEnd::CrLf);
+      if (name == "CR") setLineEnd(kOutputChannel, LineEnd::Cr);
+    }
+    if (line == settings.docChar + kNoFinalLineEndNote) dropFinalLineEnd(kOutputChannel);
+  }
+}
+
+// --apply: the general merge for a merge file that compare wrote in the
+// general form (its first line says so), else the line-number merge.
+void applyInForm() {
+  std::vector<std::string> head;
+  constexpr size_t kHeadLines = 6;
+  if (peekLines(kMergeChannel, head, kHeadLines) && head[0] == generalHeaderLine()) {
+    followNotes(head);
+    mergeByCommands();
+    return;
+  }
+  mergeByLineNumbers();
+}
+
+}  // namespace
+
+const Job kUnixCompareJob = {
+    'F', "/F", "COMPARING FILES - Generating Merge", kCompareFormTexts, true, runUnixCompare,
+};
+
+const Job kUnixApplyJob = {
+    'L', "/L", "MERGING using Line Number Labels", kMergeFormTexts, false, runUnixApply,
+};
+
+void runUnixCompare() {
+  fileCompare.differences = 0;
+  runWithFiles(kUnixCompareJob, compareFilesInForm);
+}
+
+void runUnixApply() {
+  runWithFiles(kUnixApplyJob, applyInForm);
+}
+
+void resetGeneralCompare() {
+  generalCompare = GeneralCompareState{};
+}

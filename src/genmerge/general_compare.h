@@ -1,0 +1,62 @@
+// Compare in the Unix form: a line-number merge file when OLD and NEW are
+// both numbered programs, else a general merge file (INSERT and BLOCK
+// commands by physical line) that job M carries out on OLD to give NEW.
+// And the Unix --apply, which runs the general merge for a file whose
+// header says it is one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/channels.h"
+#include "textio/file_selection.h"
+
+enum class CompareFormat { Automatic, Numbered, General };
+
+struct GeneralCompareState {
+  CompareFormat format = CompareFormat::Automatic;  // --format
+  bool general = false;                             // the last compare wrote the general form
+};
+
+extern GeneralCompareState generalCompare;
+
+// A file's bytes as text lines, split as the channels split them: at CR LF,
+// LF or CR; a Ctrl-Z ends the text; a last line without a line end is a line.
+struct TextLines {
+  std::vector<std::string_view> lines;  // views into the bytes
+  int64_t crLfEnds = 0, lfEnds = 0, crEnds = 0;
+  bool lastWithoutEnd = false;  // the last line has no line end
+  bool endedByCtrlZ = false;    // a Ctrl-Z ended the text (it and what follows are not lines)
+};
+
+TextLines splitTextLines(std::string_view bytes);
+
+// A numbered program: every physical line that is not blank and not a
+// documentation line begins with a line number or continues the line above
+// (which ends with the continuation character); the numbers ascend, from
+// above 0 and below the end line number; and no logical line, the lines
+// ahead of the first number included, has the physical-line capacity of
+// lines or more. An empty file is one.
+bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity);
+
+// The first header line of a general merge file that compare writes.
+std::string generalHeaderLine();
+// The general body: the commands that turn oldText into newText, through the
+// output writer; returns the hunks written.
+int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText);
+
+// OLD (channel 1) and NEW (channel 2), both open and unread, compared in the
+// chosen form: header(general) writes the header lines, then the body
+// follows (for the general form after the notes on NEW's line ends that
+// --apply honours). Counts fileCompare.differences.
+void compareInForm(void (*header)(bool general));
+
+// The Unix form's --compare and --apply.
+extern const Job kUnixCompareJob;
+extern const Job kUnixApplyJob;
+void runUnixCompare();
+void runUnixApply();
+
+void resetGeneralCompare();

@@ -5,7 +5,7 @@
 //   merge3(B, Y, X) is merge3(B, X, Y) with the sides of every conflict
 //   swapped, and nothing else changed;
 //   nothing of either side is lost: with every conflict taken as OURS's
-//   section the output holds, when all three are numbered programs, every
+//   section the output holds, when the numbers decide in all three, every
 //   logical line of X that differs from B's logical line of the same
 //   number, whole, and otherwise (a merge by text) the lines of every hunk
 //   of the diff of B and X; likewise Y with the THEIRS sections. A clean
@@ -16,7 +16,7 @@
 
 #include "config/run_state.h"
 #include "fuzz_util.h"
-#include "linemerge/numbered_program.h"
+#include "linemerge/number_layout.h"
 #include "merge3/three_way_merge.h"
 #include "textdiff/line_diff.h"
 #include "textio/scanners.h"
@@ -118,7 +118,7 @@ void expectHunksKept(const Lines& base, const Lines& side, const Lines& out) {
 }
 
 bool numbered(const Lines& lines) {
-  return isNumberedProgram(viewsOf(lines), std::max(1, run.physicalLineCapacity));
+  return numbersDecide(viewsOf(lines), std::max(1, run.physicalLineCapacity));
 }
 
 bool holdsMarkerLine(const Lines& lines) {

@@ -5,7 +5,7 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
-#include "linemerge/numbered_program.h"
+#include "linemerge/number_layout.h"
 #include "merge3/merge_output.h"
 #include "merge3/text_merge.h"
 #include "textio/output_writer.h"
@@ -123,7 +123,7 @@ int64_t mergeHeldVersions(HeldVersion (&versions)[kMergeInputs], int capacity) {
     makeLines(versions[i]);
     walks[i].lines = versions[i].lines;
     walks[i].layout = layoutOf(walks[i].lines);
-    numbered = numbered && isNumberedProgram(walks[i].layout, capacity);
+    numbered = numbered && numbersDecide(walks[i].layout, capacity);
   }
   const int64_t conflicts = numbered
                                 ? mergeByNumber(walks)

@@ -1,5 +1,5 @@
 // The three-way merge on the three versions held whole: by line number
-// when all three are numbered programs, by text otherwise.
+// when all three versions' numbers decide (numbersDecide), by text otherwise.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +19,8 @@ struct HeldVersion {
 
 void addHeldLine(HeldVersion& version, std::string_view line);
 // Merges versions (by MergeInput) and writes the result through the output
-// writer, then lets their memory go. When all three are numbered programs
-// (isNumberedProgram with capacity) logical lines are paired by number: a
+// writer, then lets their memory go. When the numbers decide in all three
+// (numbersDecide with capacity) logical lines are paired by number: a
 // logical line changed, deleted or inserted on one side only takes that
 // side, the same on both sides is taken once, and one that the two sides
 // changed differently (logical line 0 too) is merged by text, its physical

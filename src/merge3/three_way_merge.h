@@ -1,6 +1,6 @@
 // The three-way merge job: OURS and THEIRS, two versions made from one
 // BASE, read whole and merged (mergeHeldVersions): by line number when all
-// three are numbered programs, by text otherwise; conflicts are written
+// three versions' numbers decide (numbersDecide), by text otherwise; conflicts are written
 // with git's markers.
 #pragma once
 

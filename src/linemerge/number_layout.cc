@@ -1,4 +1,4 @@
-#include "linemerge/numbered_program.h"
+#include "linemerge/number_layout.h"
 
 #include <algorithm>
 #include <string>
@@ -48,11 +48,11 @@ ProgramLayout layoutOf(std::span<const std::string_view> lines) {
   return layout;
 }
 
-bool isNumberedProgram(const ProgramLayout& layout, int capacity) {
+bool numbersDecide(const ProgramLayout& layout, int capacity) {
   if (layout.logicalLines.empty()) return true;
   return layout.anyNumber && layout.ascending && layout.longestLogical <= capacity;
 }
 
-bool isNumberedProgram(std::span<const std::string_view> lines, int capacity) {
-  return isNumberedProgram(layoutOf(lines), capacity);
+bool numbersDecide(std::span<const std::string_view> lines, int capacity) {
+  return numbersDecide(layoutOf(lines), capacity);
 }

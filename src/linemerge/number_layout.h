@@ -1,5 +1,6 @@
-// Whether a version is a numbered program, and how its physical lines form
-// logical lines, read as the line readers read them: a line whose first
+// How a version's physical lines form logical lines, read as the line
+// readers read them, and whether its line numbers can pair them with
+// another version's: a line whose first
 // word takes a line number (digits, or a number with the label terminator)
 // starts a logical line, unless the line before it is continued (ends with
 // the continuation character outside a remark and a string); a blank line
@@ -27,9 +28,12 @@ struct ProgramLayout {
 // The layout of lines under the current settings (continuation character,
 // remark start, label terminator).
 ProgramLayout layoutOf(std::span<const std::string_view> lines);
-// A numbered program: no lines at all, or lines that take line numbers
-// with the numbers ascending and no logical line (logical line 0 included)
-// of more physical lines than capacity. A file without any line number is
-// not one, whatever its length.
-bool isNumberedProgram(const ProgramLayout& layout, int capacity);
-bool isNumberedProgram(std::span<const std::string_view> lines, int capacity);
+// Whether the numbers decide how the version's logical lines pair with
+// another's: no lines at all, or lines that take line numbers with the
+// numbers ascending and no logical line (logical line 0 included) of more
+// physical lines than capacity. A file without any line number does not
+// qualify, whatever its length. (Looser than isNumberedProgram of the
+// compare, which a line-number merge file must carry whole: here unnumbered
+// lines, documentation lines and lone numbers belong to their logical line.)
+bool numbersDecide(const ProgramLayout& layout, int capacity);
+bool numbersDecide(std::span<const std::string_view> lines, int capacity);

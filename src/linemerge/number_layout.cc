@@ -8,29 +8,42 @@
 
 namespace {
 
-// The number line takes, when it takes one in range.
-bool takesNumber(std::string_view line, std::string& word, double& number) {
-  int pos = 0;
-  findFirstWord(line, word, pos);
-  if (pos == 0) return false;
-  return isLineNumberWord(word, settings.labelTerminator, number) && number < kEndLineNumber;
+std::string_view firstWordOf(std::string_view line) {
+  const size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const size_t end = line.find(' ', start);
+  return line.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
+// The number a line whose first word is word takes, when it takes one in
+// range.
+bool takesNumber(std::string_view word, double& number) {
+  if (!digitWordValue(word, number) && !isLineNumberWord(word, settings.labelTerminator, number))
+    return false;
+  return number < kEndLineNumber;
+}
+
+// Whether the line ends with the continuation character; most lines do not
+// hold it at all.
+bool continues(std::string_view line) {
+  const std::string& cont = settings.continuationChar;
+  if (cont.empty() || line.find(cont) == std::string_view::npos) return false;
+  return endsWithContinuation(line, cont, settings.remarkStart);
 }
 
 }  // namespace
 
 ProgramLayout layoutOf(std::span<const std::string_view> lines) {
   ProgramLayout layout;
-  std::string word;
   bool continued = false;
   double last = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
-    const bool continues = continued;
-    const bool blank = line.find_first_not_of(' ') == std::string_view::npos;
-    continued =
-        !blank && endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
+    const bool wasContinued = continued;
+    const std::string_view word = firstWordOf(line);
+    continued = !word.empty() && continues(line);
     double number = 0;
-    if (!blank && !continues && takesNumber(line, word, number)) {
+    if (!word.empty() && !wasContinued && takesNumber(word, number)) {
       if (number <= last) layout.ascending = false;
       last = number;
       layout.anyNumber = true;

@@ -79,9 +79,22 @@ void startReading() {
   for (MergeInput input : kInputs) advance(input);
 }
 
+int channelOf(MergeInput input) {
+  switch (input) {
+    case MergeInput::kOurs:
+      return kSourceChannel;
+    case MergeInput::kBase:
+      return kMergeChannel;
+    case MergeInput::kTheirs:
+      break;
+  }
+  return kTheirsChannel;
+}
+
 // Holds every physical line of one input.
 void holdVersion(MergeInput input) {
   HeldVersion& version = versionFor(input);
+  startHeldVersion(version, channelLength(channelOf(input)));
   while (currentLineNo(input) < kEndLineNumber) {
     addHeldLine(version, currentText(input));
     advance(input);

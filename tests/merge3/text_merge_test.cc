@@ -35,9 +35,8 @@ std::string crlf(const Lines& lines) {
 
 // What TESK does that git merge-file does not.
 enum class Own {
-  kNone,        // the same as git, conflicts and all
-  kResolves,    // git conflicts, TESK merges cleanly by a rule of its own
-  kOtherBytes,  // both conflict; git's diff aligns the lines otherwise
+  kNone,      // the same as git, conflicts and all
+  kResolves,  // git conflicts, TESK merges cleanly by a rule of its own
 };
 
 struct TextCase {
@@ -111,7 +110,7 @@ void checkTextCases(const std::vector<TextCase>& cases, bool showBase = false) {
       EXPECT_EQ(tesk.status, 0);
     } else {
       EXPECT_EQ(c.conflicts, git.status);
-      if (c.own == Own::kNone) EXPECT_EQ(tesk.output, git.output);
+      EXPECT_EQ(tesk.output, git.output);
     }
   }
 }

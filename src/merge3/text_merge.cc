@@ -89,51 +89,65 @@ struct RegionWalk {
 };
 
 // Ids for the lines of the three versions, equal lines equal ids, made
-// once for both diffs against base: an open-addressing table of the first
-// line of each text.
+// once for both diffs against base: an open-addressing table whose slots
+// hold the id and the upper half of the line's hash, so that a probe reads
+// a line's text only when the halves agree. It grows with the distinct
+// lines, not with all of them, and stays half empty.
 struct LineIds {
-  std::vector<int32_t> slots;  // 1 + the id, 0 for an empty slot
+  std::vector<uint64_t> slots;  // hash half << 32 | (id + 1); 0 for an empty slot
   std::vector<std::string_view> texts;
-  std::vector<size_t> hashes;
   size_t mask = 0;
 };
 
-void startIds(LineIds& ids, size_t lines) {
-  size_t size = 16;
-  while (size < 2 * lines) size *= 2;
-  ids.slots.assign(size, 0);
-  ids.mask = size - 1;
+uint64_t slotOf(size_t hash, size_t id) {
+  return (static_cast<uint64_t>(hash) & 0xFFFFFFFF00000000ULL) | (id + 1);
+}
+
+void placeSlot(LineIds& ids, uint64_t slot, size_t hash) {
+  size_t at = hash & ids.mask;
+  while (ids.slots[at] != 0) at = (at + 1) & ids.mask;
+  ids.slots[at] = slot;
+}
+
+void growIds(LineIds& ids) {
+  std::vector<uint64_t> old;
+  old.swap(ids.slots);
+  ids.slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  ids.mask = ids.slots.size() - 1;
+  const std::hash<std::string_view> hasher;
+  for (uint64_t slot : old) {
+    if (slot == 0) continue;
+    placeSlot(ids, slot, hasher(ids.texts[(slot & 0xFFFFFFFFULL) - 1]));
+  }
+}
+
+int32_t idOf(std::string_view line, LineIds& ids) {
+  const size_t hash = std::hash<std::string_view>{}(line);
+  const uint64_t half = static_cast<uint64_t>(hash) & 0xFFFFFFFF00000000ULL;
+  for (size_t at = hash & ids.mask;; at = (at + 1) & ids.mask) {
+    const uint64_t slot = ids.slots[at];
+    if (slot == 0) break;
+    const size_t id = (slot & 0xFFFFFFFFULL) - 1;
+    if ((slot & 0xFFFFFFFF00000000ULL) == half && ids.texts[id] == line)
+      return static_cast<int32_t>(id);
+  }
+  const size_t id = ids.texts.size();
+  ids.texts.push_back(line);
+  if (2 * ids.texts.size() > ids.slots.size()) growIds(ids);
+  placeSlot(ids, slotOf(hash, id), hash);
+  return static_cast<int32_t>(id);
 }
 
 std::vector<int32_t> idsOf(Lines lines, LineIds& ids) {
   std::vector<int32_t> out;
   out.reserve(lines.size());
-  const std::hash<std::string_view> hasher;
-  for (std::string_view line : lines) {
-    const size_t hash = hasher(line);
-    size_t at = hash & ids.mask;
-    for (;; at = (at + 1) & ids.mask) {
-      const int32_t slot = ids.slots[at];
-      if (slot == 0) {
-        ids.slots[at] = static_cast<int32_t>(ids.texts.size()) + 1;
-        ids.texts.push_back(line);
-        ids.hashes.push_back(hash);
-        out.push_back(static_cast<int32_t>(ids.texts.size()) - 1);
-        break;
-      }
-      const size_t id = static_cast<size_t>(slot - 1);
-      if (ids.hashes[id] == hash && ids.texts[id] == line) {
-        out.push_back(static_cast<int32_t>(id));
-        break;
-      }
-    }
-  }
+  for (std::string_view line : lines) out.push_back(idOf(line, ids));
   return out;
 }
 
 std::vector<MergePiece> regions(Lines base, Lines ours, Lines theirs) {
   LineIds ids;
-  startIds(ids, base.size() + ours.size() + theirs.size());
+  growIds(ids);
   const std::vector<int32_t> baseIds = idsOf(base, ids), oursIds = idsOf(ours, ids),
                              theirsIds = idsOf(theirs, ids);
   RegionWalk walk{base, ours, theirs, {diffIds(baseIds, oursIds)}, {diffIds(baseIds, theirsIds)},

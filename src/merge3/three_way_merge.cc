@@ -36,31 +36,26 @@ double currentLineNo(MergeInput input) {
   return merge3.theirs.lineNo;
 }
 
-const std::string& currentText(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      return readers.sourceText;
-    case MergeInput::kBase:
-      return readers.mergeText;
-    case MergeInput::kTheirs:
-      break;
-  }
-  return merge3.theirs.text;
+// The line the last advance of the input took, as a view (see takeLine):
+// OURS's in the source reader's sourceLine, BASE's and THEIRS's in the
+// merge reader's mergeLine.
+std::string_view currentText(MergeInput input) {
+  return input == MergeInput::kOurs ? readers.sourceLine : readers.mergeLine;
 }
 
 void advance(MergeInput input) {
   switch (input) {
     case MergeInput::kOurs:
-      nextSourceLine();
+      nextSourceView();
       return;
     case MergeInput::kBase:
-      nextMergeLine();
+      nextMergeView();
       return;
     case MergeInput::kTheirs:
       break;
   }
   exchangeMergeSide(merge3.theirs);
-  nextMergeLine();
+  nextMergeView();
   exchangeMergeSide(merge3.theirs);
 }
 
@@ -76,7 +71,6 @@ void startReading() {
   merge3.theirs.channel = kTheirsChannel;
   writer.newLineCount = 0;
   merge3.conflictCount = 0;
-  for (MergeInput input : kInputs) advance(input);
 }
 
 int channelOf(MergeInput input) {
@@ -95,6 +89,7 @@ int channelOf(MergeInput input) {
 void holdVersion(MergeInput input) {
   HeldVersion& version = versionFor(input);
   startHeldVersion(version, channelLength(channelOf(input)));
+  advance(input);
   while (currentLineNo(input) < kEndLineNumber) {
     addHeldLine(version, currentText(input));
     advance(input);

@@ -96,6 +96,7 @@ struct RegionWalk {
 struct LineIds {
   std::vector<uint64_t> slots;  // hash half << 32 | (id + 1); 0 for an empty slot
   std::vector<std::string_view> texts;
+  std::vector<size_t> hashes;  // by id, for growing
   size_t mask = 0;
 };
 
@@ -114,10 +115,8 @@ void growIds(LineIds& ids) {
   old.swap(ids.slots);
   ids.slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
   ids.mask = ids.slots.size() - 1;
-  const std::hash<std::string_view> hasher;
   for (uint64_t slot : old) {
-    if (slot == 0) continue;
-    placeSlot(ids, slot, hasher(ids.texts[(slot & 0xFFFFFFFFULL) - 1]));
+    if (slot != 0) placeSlot(ids, slot, ids.hashes[(slot & 0xFFFFFFFFULL) - 1]);
   }
 }
 
@@ -133,6 +132,7 @@ int32_t idOf(std::string_view line, LineIds& ids) {
   }
   const size_t id = ids.texts.size();
   ids.texts.push_back(line);
+  ids.hashes.push_back(hash);
   if (2 * ids.texts.size() > ids.slots.size()) growIds(ids);
   placeSlot(ids, slotOf(hash, id), hash);
   return static_cast<int32_t>(id);

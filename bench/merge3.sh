@@ -12,7 +12,8 @@
 # 50th line, THEIRS changes every 70th (from the 25th) and inserts a line
 # after every 90th (from the 45th), so no two changes of the two sides
 # touch and both tools must merge cleanly. Each run is timed RUNS times
-# (default 11): the median wall time, the peak memory of one run.
+# (default 11): the median wall time and processor time in seconds, the
+# peak memory of one run.
 #   bench/merge3.sh BINARY [LINES...]     (default 1000000)
 #   TEXT_LINES="25000 250000" RUNS=11 bench/merge3.sh BINARY
 set -euo pipefail
@@ -26,29 +27,31 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tesk-merge3.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# run KIND LINES TOOL OUTPUT COMMAND...: one row; the median of RUNS wall
-# times, the peak memory of one run under /usr/bin/time.
+# run KIND LINES TOOL OUTPUT COMMAND...: one row; the medians of RUNS wall
+# times and of RUNS processor times (user + system, bash's time), the
+# peak memory of one run under /usr/bin/time.
 run() {
   local kind=$1 n=$2 tool=$3 out=$4
   shift 4
   /usr/bin/time -f '%M' -o TIME.TXT "$@" >"$out" </dev/null 2>/dev/null || true
-  local kib secs
+  local kib
   kib=$(tail -n 1 TIME.TXT)
-  secs=$(for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >"$out" </dev/null 2>/dev/null || true
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-  done | sort -n | awk '{ a[NR] = $1 } END { printf "%.3f", a[int((NR + 1) / 2)] }')
+  local TIMEFORMAT='%3R %3U %3S'
+  for ((i = 0; i < runs; i++)); do
+    { time "$@" >"$out" </dev/null 2>/dev/null; } 2>>TIMES.TXT || true
+  done
+  local wall cpu
+  wall=$(awk '{ print $1 }' TIMES.TXT | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+  cpu=$(awk '{ print $2 + $3 }' TIMES.TXT | sort -n | awk '{ a[NR] = $1 } END { printf "%.3f", a[int((NR + 1) / 2)] }')
+  rm -f TIMES.TXT
   local conflicts check
   conflicts=$(grep -c '^<<<<<<<' "$out" || true)
   cmp -s "$out" WANT && check="= OURS + THEIRS" || check="differs"
-  printf '%-9s %-10s %-16s %9s %10.1f %10s  %s\n' "$kind" "$n" "$tool" "$secs" \
+  printf '%-9s %-10s %-16s %8s %8s %9.1f %10s  %s\n' "$kind" "$n" "$tool" "$wall" "$cpu" \
     "$(echo "$kib / 1024" | bc -l)" "$conflicts" "$check"
 }
 
-printf '%-9s %-10s %-16s %9s %10s %10s  %s\n' kind lines tool seconds "peak MiB" conflicts check
+printf '%-9s %-10s %-16s %8s %8s %9s %10s  %s\n' kind lines tool wall cpu "peak MiB" conflicts check
 for n in "${sizes[@]}"; do
   awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }' >BASE
   awk '{ if (NR % 50 == 0) sub(/LINE/, "OURS"); print }' BASE >OURS

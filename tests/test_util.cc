@@ -1,6 +1,7 @@
 #include "test_util.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -231,6 +232,10 @@ void setLimit(int resource, long long bytes) {
   setLimit(RLIMIT_FSIZE, launch.fileSizeLimit);
   setLimit(RLIMIT_AS, launch.memoryLimit);
   if (launch.closeStandardError) close(2);
+  if (launch.groupId >= 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(launch.groupId)) != 0))
+    _exit(127);
+  if (launch.userId >= 0 && setuid(static_cast<uid_t>(launch.userId)) != 0) _exit(127);
   if (!launch.dir.empty() && chdir(launch.dir.c_str()) != 0) _exit(127);
   std::vector<std::string> copy = launch.args;
   std::string bin = binaryPath();

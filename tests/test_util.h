@@ -76,6 +76,8 @@ struct Launch {
   long long fileSizeLimit = -1;     // RLIMIT_FSIZE in bytes (SIGXFSZ ignored)
   long long memoryLimit = -1;       // RLIMIT_AS in bytes
   bool closeStandardError = false;  // started with descriptor 2 closed
+  int userId = -1;                  // run as this user and group (the runner must be root)
+  int groupId = -1;
 };
 
 struct Running {

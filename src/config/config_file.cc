@@ -5,6 +5,7 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/prompts.h"
 #include "textio/channels.h"
 
@@ -21,6 +22,8 @@ ConfigFileRead readConfigFile() {
     applyBuiltInDefaults();
     return {error, 0};
   }
+  // An input of the run: no output may replace it.
+  keepRunInput(name);
   const bool warningsNamed = !settings.warningsFileName.empty();
   std::vector<std::string> lines;
   std::string line;
@@ -49,7 +52,11 @@ ConfigFileRead readConfigFile() {
 
 bool saveConfigFile() {
   const std::string& name = run.configFileName;
+  // The one output that may replace the file the settings came from; the
+  // new one is protected as the old one was.
+  forgetRunInput();
   if (int error = openOutput(kConfigChannel, name); error != 0) {
+    keepRunInput(name);
     reportOpenError(error, name);
     return false;
   }
@@ -58,5 +65,6 @@ bool saveConfigFile() {
     if (row.type != "L") writeLine(kConfigChannel, row.value);
   }
   closeChannel(kConfigChannel);
+  keepRunInput(name);
   return true;
 }

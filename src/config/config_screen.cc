@@ -7,6 +7,7 @@
 
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/forms.h"
 #include "console/prompts.h"
 #include "textio/channels.h"
@@ -52,10 +53,6 @@ void reopenWarnings(ConfigItem* items, std::string& currentName) {
 }
 
 }  // namespace
-
-const Job kConfigureJob = {
-    'C', nullptr, nullptr, nullptr, false, runConfigureScreen,
-};
 
 void runConfigureScreen() {
   ConfigItem* items = tables.configTable;

@@ -1,9 +1,6 @@
 // Job C: the configuration form with its E)dit, S)ave, Q)uit loop.
 #pragma once
 
-#include "textio/file_selection.h"
-
-// Job C's row of the job table: letter C, no option and no file form.
-extern const Job kConfigureJob;
-
+// Shows the configuration form and runs its menu: E edits the values, S
+// saves them to the configuration file, Q (or the end of input) ends.
 void runConfigureScreen();

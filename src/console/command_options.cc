@@ -67,13 +67,18 @@ std::string longNameOf(const char* element) {
   return name.substr(0, name.find('='));
 }
 
-int prefixMatches(const OptionSpec* specs, size_t count, const std::string& name) {
-  int matches = 0;
+// The long options that name abbreviates, as "'--define' '--diff3'".
+std::string prefixMatches(const OptionSpec* specs, size_t count, const std::string& name,
+                          int& matches) {
+  std::string list;
+  matches = 0;
   for (size_t i = 0; i < count; ++i) {
     const char* longName = specs[i].longName;
-    if (longName != nullptr && std::strncmp(longName, name.c_str(), name.size()) == 0) ++matches;
+    if (longName == nullptr || std::strncmp(longName, name.c_str(), name.size()) != 0) continue;
+    if (matches++ > 0) list += ' ';
+    list += std::string("'--") + longName + "'";
   }
-  return matches;
+  return list;
 }
 
 // The message for getopt's '?' (an unknown option, or a long option given
@@ -91,8 +96,10 @@ std::string misuseText(int result, char* const* argv, const OptionSpec* specs, s
   }
   const std::string name = isLong ? longNameOf(element) : std::string(element);
   if (spec != nullptr) return "option '--" + name + "' doesn't allow an argument";
-  if (isLong && !name.empty() && prefixMatches(specs, count, name) > 1)
-    return "option '--" + name + "' is ambiguous";
+  int matches = 0;
+  const std::string candidates = isLong ? prefixMatches(specs, count, name, matches) : "";
+  if (isLong && !name.empty() && matches > 1)
+    return "option '--" + name + "' is ambiguous; possibilities: " + candidates;
   return "unrecognized option '" + std::string(element) + "'";
 }
 

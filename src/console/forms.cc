@@ -4,9 +4,9 @@
 #include "console/forms.h"
 
 #include "console/keys.h"
+#include "console/number_text.h"
 #include "console/prompts.h"
 #include "console/screen.h"
-#include "textio/scanners.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "console/terminal.h"
+#include "console/standard_output.h"
 
 Screen screen;
 

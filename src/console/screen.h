@@ -88,10 +88,10 @@ void printText(std::string_view text);
 void printLine(std::string_view text);  // text and a line end
 void beep();
 
-// Part of the console primitives: write straight into the cells without
-// moving the cursor. videoWrite keeps each cell's attribute; videoWriteAttr
-// sets it (page 1 is the invisible page). Text runs on into the next row past
-// column 80 and stops at the end of the screen.
+// Writing straight into the cells, without moving the cursor. videoWrite
+// keeps each cell's attribute; videoWriteAttr sets it (page 1 is the
+// invisible page). Text runs on into the next row past column 80 and stops
+// at the end of the screen.
 void videoWrite(std::string_view text, int row, int column);
 void videoWriteAttr(std::string_view text, int row, int column, int attribute, int page);
 

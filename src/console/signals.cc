@@ -66,12 +66,23 @@ void onEndingSignal(int n) {
 // Restores the terminal and stops; continues here after SIGCONT.
 void onStop(int) {
   const int savedErrno = errno;
+  // Cleared before anything can stop the program: only a SIGCONT after
+  // this point says it was continued.
+  signalState.continued = 0;
+  // Started from a script, the program is stopped with the script's shell,
+  // and the interactive shell may have taken the terminal back already: a
+  // restore from the background would stop it here by SIGTTOU. With
+  // SIGTTOU held, the terminal takes the restore.
+  sigset_t output, before;
+  sigemptyset(&output);
+  sigaddset(&output, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &output, &before);
   suspendTerminalInHandler();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   setHandler(SIGTSTP, SIG_DFL, 0);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
-  signalState.continued = 0;
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
   // Continued, and SIGCONT's handler has put the terminal back. In an
@@ -127,6 +138,10 @@ void installSignalHandlers() {
   // A write past a file-size limit fails with EFBIG and is reported like
   // any other failed write, instead of killing the run.
   signal(SIGXFSZ, SIG_IGN);
+}
+
+void ignoreBrokenPipe() {
+  setHandler(SIGPIPE, SIG_IGN, 0);
 }
 
 void setSignalCleanup(void (*cleanup)()) {

@@ -17,6 +17,9 @@ void installSignalHandlers();
 // The step the ending handlers take before the terminal is restored. It
 // must be safe in a signal handler; nullptr takes it away.
 void setSignalCleanup(void (*cleanup)());
+// SIGPIPE ignored from here on: a write to a pipe nobody reads fails with
+// EPIPE, which the writer then handles, instead of ending the process.
+void ignoreBrokenPipe();
 // Ends the run as signal n would, whether or not n is ignored: the cleanup
 // step, the terminal restored, then the signal's default action.
 [[noreturn]] void endBySignal(int n);

@@ -36,12 +36,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "console/clock.h"
 #include "console/screen.h"
-#include "console/signals.h"
-
-TerminalState terminal;
+#include "console/write_all.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ struct Painter {
   int rows = kScreenRows;
   int columns = kScreenColumns;
   bool sizeKnown = false;
-  int cursorRow = 0;  // where the visible cursor was left, 1-based
+  bool noticeShown = false;  // the terminal shows the size notice, not the screen
+  int cursorRow = 0;         // where the visible cursor was left, 1-based
   int cursorColumn = 0;
   bool cursorVisible = false;
   int64_t lastFrameMs = -1000;
@@ -160,17 +161,6 @@ void appendColours(std::string& out, uint8_t attribute) {
   out.append(buf, static_cast<size_t>(n));
 }
 
-// Writes all of len bytes to fd, riding over interrupted and partial writes.
-void writeAll(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    ssize_t n = ::write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; nothing more can be shown
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-}
-
 // The part of the screen the terminal shows: its size, at most 80 x 25.
 int shownRows() {
   return painter.rows < kScreenRows ? painter.rows : kScreenRows;
@@ -187,6 +177,45 @@ void shownCursor(int& row, int& column) {
   column = screen.cursorColumn < 1         ? 1
            : screen.cursorColumn > columns ? columns
                                            : screen.cursorColumn;
+}
+
+// Smaller than the screen: the prompt rows would fall off the bottom.
+bool terminalTooSmall() {
+  return painter.rows < kScreenRows || painter.columns < kScreenColumns;
+}
+
+// text at row (1-based), centred in the terminal's width, cut to it.
+void appendCentred(std::string& out, int row, const std::string& text) {
+  const int width = painter.columns;
+  const int length = static_cast<int>(text.size());
+  const int column = length >= width ? 1 : (width - length) / 2 + 1;
+  appendCursorMove(out, row, column);
+  out.append(text, 0, static_cast<size_t>(length > width ? width : length));
+}
+
+// In place of the screen, while the terminal is too small for it: a
+// notice in the middle naming the size needed and the size there is. Keys
+// are read as ever; the screen is drawn whole once the terminal fits.
+void showSizeNotice() {
+  if (painter.noticeShown) return;
+  const std::string lines[] = {
+      "TESK needs a terminal of " + std::to_string(kScreenColumns) + " x " +
+          std::to_string(kScreenRows) + ";",
+      "this one is " + std::to_string(painter.columns) + " x " + std::to_string(painter.rows) + ".",
+      "Make it larger to see the screen.",
+  };
+  constexpr int kLines = static_cast<int>(std::size(lines));
+  const int top = painter.rows > kLines ? (painter.rows - kLines) / 2 + 1 : 1;
+  std::string& out = painter.frame;
+  out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  for (int i = 0; i < kLines && top + i <= painter.rows; ++i) appendCentred(out, top + i, lines[i]);
+  painter.noticeShown = true;
+  painter.valid = false;  // the screen comes back as a full frame
+  painter.drawn = true;
+  painter.cursorVisible = false;
+  painter.cursorRow = painter.cursorColumn = 0;
+  painter.lastFrameMs = realMonotonicMs();
+  writeStdout(out);
 }
 
 // Whether page 0 differs from what the terminal was last shown.
@@ -242,8 +271,6 @@ void startTerminal(bool plainOnly) {
     atExitInstalled = true;
     std::atexit(restoreTerminal);
   }
-  installSignalHandlers();
-  if (terminal.terminalMode) enterRawMode();
 }
 
 void restoreTerminalInHandler() {
@@ -280,7 +307,14 @@ void refreshTerminal() {
   if (windowResized || !painter.sizeKnown) {
     windowResized = 0;
     querySize();
+    painter.noticeShown = false;
   }
+  // The last frame, at exit, shows what fits of the screen.
+  if (terminalTooSmall() && !restoring) {
+    showSizeNotice();
+    return;
+  }
+  painter.noticeShown = false;
   const int rows = shownRows();
   const int columns = shownColumns();
 
@@ -350,7 +384,8 @@ void restoreTerminal() {
   // building one (allocation is not safe in a handler).
   // A second restore (atexit after the driver's) finds the cells as they
   // were shown and draws nothing again.
-  if (!inSignalHandler && (painter.valid || cellsChanged())) refreshTerminal();
+  if (!inSignalHandler && (painter.valid || painter.noticeShown || cellsChanged()))
+    refreshTerminal();
   if (painter.drawn) {
     char buf[64];
     int n = 0;
@@ -405,16 +440,4 @@ void enterRawMode() {
   haveRawTermios = true;
   // TCSANOW keeps keys typed ahead of the switch.
   if (tcsetattr(0, TCSANOW, &raw) == 0) terminal.rawMode = true;
-}
-
-void writeStdout(std::string_view text) {
-  if (terminal.capture) {
-    terminal.capture->append(text);
-    return;
-  }
-  writeAll(terminal.outputFd, text.data(), text.size());
-}
-
-void sendBeep() {
-  if (terminal.terminalMode) writeStdout("\x07");
 }

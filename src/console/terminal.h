@@ -7,30 +7,15 @@
 // screen.h, and sent with writeStdout).
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
-struct TerminalState {
-  bool terminalMode = false;  // standard output is a terminal
-  bool rawMode = false;       // standard input switched to raw mode
-  int outputFd = 1;
-  // Tests can collect what would go to standard output here.
-  std::string* capture = nullptr;
-  // Standard descriptors 0 to 2 that were closed at start (now /dev/null):
-  // a job must not read or write its data there as if they were open.
-  bool closedAtStart[3] = {false, false, false};
-  uint32_t sometimesCalls = 0;  // calls of refreshTerminalSometimes
-};
-
-extern TerminalState terminal;
+#include "console/standard_output.h"
 
 // Opens /dev/null on standard descriptors 0 to 2 that are closed, so that
-// no file the program opens becomes one of them; decides the mode; installs
-// the signal handlers. Terminal mode when standard output is a terminal and
-// TERM names one that takes ANSI sequences (set, not empty, not "dumb");
-// plain mode otherwise, and always with plainOnly (a run that never shows
-// the screen).
+// no file the program opens becomes one of them, and decides the mode:
+// terminal mode when standard output is a terminal and TERM names one that
+// takes ANSI sequences (set, not empty, not "dumb"); plain mode otherwise,
+// and always with plainOnly (a run that never shows the screen). The
+// terminal is restored at exit. Signal handlers and raw mode come after it
+// (startConsole).
 void startTerminal(bool plainOnly = false);
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
@@ -59,7 +44,3 @@ void suspendTerminalInHandler();
 void resumeTerminalInHandler();
 // the window changed size: a whole new frame at the next refresh.
 void noteTerminalChangedInHandler();
-// Writes text to standard output (or the test capture) unchanged.
-void writeStdout(std::string_view text);
-// Sends one BEL in terminal mode; nothing in plain mode.
-void sendBeep();

@@ -7,7 +7,9 @@
 #include "config/config_file.h"
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/clock.h"
+#include "console/console_start.h"
 #include "console/keys.h"
 #include "console/program_end.h"
 #include "console/prompts.h"
@@ -23,6 +25,7 @@
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
+#include "job/file_selection.h"
 #include "linemerge/file_compare.h"
 #include "linemerge/git_diff.h"
 #include "merge3/three_way_merge.h"
@@ -30,32 +33,10 @@
 #include "textio/channels.h"
 #include "textio/error_output.h"
 #include "textio/file_names.h"
-#include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
+#include "textio/replacement.h"
 #include "textio/scanners.h"
-
-namespace {
-
-// The line arrays hold 16-bit indices at most; below 1 no line could be
-// moved, so the capacity is raised to 1.
-constexpr int64_t kMaxCapacity = 32767;
-
-struct DriverState {
-  bool jobRan = false;  // a job drew the status line this run
-};
-
-DriverState driverState;
-
-}  // namespace
-
-void sizeLineArrays() {
-  int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
-  capacity = std::clamp<int64_t>(capacity, 1, kMaxCapacity);
-  run.physicalLineCapacity = static_cast<int>(capacity);
-  run.sourceLines.assign(static_cast<size_t>(capacity) + 1, std::string());
-  readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
-}
 
 namespace {
 
@@ -81,31 +62,6 @@ void startUp(const std::vector<std::string>& arguments) {
   sizeLineArrays();
   if (!run.batchMode) mainMenu();
 }
-
-}  // namespace
-
-void runJob(const Job& job) {
-  // A job with files writes its header and draws the status line.
-  const bool withFiles = job.title != nullptr;
-  if (withFiles) {
-    writeLine(kWarningsChannel, std::string(kWarningsLogStart) + " " + job.letter + "]--");
-    driverState.jobRan = true;
-  }
-  run.compareMode = job.compareMode;
-  fileSelection.openFailed = false;
-  // Each directory read once a job; the next job sees them as they are then.
-  keepDirectoryListings(true);
-  job.run();
-  keepDirectoryListings(false);
-  flushOutput();
-  closeChannel(kOutputChannel);  // the job is complete: its output replaces the old file
-  // Every warning of a finished job is on disk: the log can be read while
-  // the menu waits, and a signal loses none of them.
-  flushChannel(kWarningsChannel);
-  setColours(kNormalForeground, kNormalBackground);
-}
-
-namespace {
 
 // Runs jobs until Q; returns the exit status of the batch run.
 int mainLoop() {
@@ -134,7 +90,7 @@ void endOfProgram() {
 
 // The last words of a run in plain mode: the status row, for a script.
 void printStatusRow() {
-  if (terminal.terminalMode || !driverState.jobRan) return;
+  if (terminal.terminalMode || !jobRuns.withFiles) return;
   std::string row = screenRowText(kStatusRow);
   row.resize(static_cast<size_t>(lastNonBlank(row)));
   writeStdout(row + "\n");
@@ -153,7 +109,7 @@ int runProgram(const std::vector<std::string>& arguments) {
   // A run ended by a signal leaves no temporary file behind.
   setSignalCleanup(removeTemporaryOutputs);
   if (isUnixForm(arguments)) return runUnixForm(arguments);
-  startTerminal();
+  startConsole();
   int status = 0;
   try {
     if (arguments.size() == 1 && arguments[0] == "/?") {
@@ -209,6 +165,6 @@ void resetAllState() {
   errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};
   clockState = ClockState{};
-  driverState = DriverState{};
+  jobRuns = JobRuns{};
   sizeLineArrays();
 }

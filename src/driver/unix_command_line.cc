@@ -15,6 +15,8 @@
 #include "linemerge/line_number_merge.h"
 #include "merge3/three_way_merge.h"
 #include "textio/error_output.h"
+#include "textio/line_readers.h"
+#include "textio/output_writer.h"
 #include "textio/scanners.h"
 
 namespace {
@@ -50,17 +52,24 @@ int gitDiffStatus() {
   return 0;
 }
 
+// BASE is read on the merge side, OURS as the source.
+std::vector<int64_t> mergeCounters() {
+  return {readers.mergeLinesRead, readers.sourceLinesRead, merge3.theirs.linesRead,
+          writer.newLineCount};
+}
+
 // The jobs of the Unix form; each is selected by its option. A new job is a
 // row here (and, when it is new to the program, its Job row in its folder).
 constexpr UnixJob kUnixJobs[] = {
-    {"compare", &kUnixCompareJob, 2, "OLD NEW", false, false, "merge file turning OLD into NEW"},
+    {"compare", &kUnixCompareJob, 2, "OLD NEW", false, false, "merge file turning OLD into NEW", 0,
+     nullptr, nullptr, false, nullptr, "OLD NEW MERGE-FILE"},
     {"apply", &kUnixApplyJob, 2, "SOURCE MERGE", true, true, "apply a merge file (either form)"},
     {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
-     "apply INSERT and BLOCK commands"},
+     "apply INSERT and BLOCK commands", 0, nullptr, nullptr, false, nullptr, "SOURCE COMMANDS NEW"},
     {"merge3", &kThreeWayMergeJob, 3, "BASE OURS THEIRS", true, false, "merge by line number", 1,
-     nullptr, takeMergeOperands, true, conflictStatus},
+     nullptr, takeMergeOperands, true, conflictStatus, "BASE OURS THEIRS RESULT", mergeCounters},
     {"git-diff", &kGitDiffJob, 7, "PATH OLD-FILE ... NEW-MODE", false, false, "git's external diff",
-     0, gitDiffCountFits, takeGitDiffOperands, false, gitDiffStatus},
+     0, gitDiffCountFits, takeGitDiffOperands, false, gitDiffStatus, "OLD NEW DIFF"},
 };
 constexpr size_t kUnixJobCount = sizeof kUnixJobs / sizeof kUnixJobs[0];
 
@@ -319,6 +328,9 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
     error = "--in-place does not go with " + jobOption;
   } else if (request.inPlace && request.outputGiven) {
     error = "--in-place and --output cannot be given together";
+  } else if (request.inPlace && request.sampleLimit > 0) {
+    // A sample is a part of SOURCE: it never replaces the whole.
+    error = "--in-place and --sample cannot be given together";
   } else if (request.inPlace && request.operands[static_cast<size_t>(job.sourceOperand)] == "-") {
     const std::string name = sourceOperandName(job);
     const char* article =
@@ -391,6 +403,20 @@ std::string unixHelpText() {
       "--merge3: 0 merged cleanly, 1 conflicts (their count on standard error).\n"
       "--git-diff: 0 whatever the versions.\n";
   return text;
+}
+
+std::string counterLine(const UnixJob& job) {
+  const std::vector<int64_t> counts =
+      job.counters ? job.counters()
+                   : std::vector<int64_t>{readers.sourceLinesRead, readers.mergeLinesRead,
+                                          writer.newLineCount};
+  std::vector<std::string> names;
+  int count = 0;
+  splitWords(job.counterNames, names, count, static_cast<int>(counts.size()));
+  std::string line;
+  for (size_t i = 0; i < counts.size(); ++i)
+    line += wordAt(names, static_cast<int>(i) + 1) + ": " + std::to_string(counts[i]) + " ";
+  return line + "WARNINGS: " + std::to_string(writer.warningCount);
 }
 
 std::string sourceOperandName(const UnixJob& job) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "genmerge/general_compare.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 enum class EolChoice { Keep, Lf, CrLf };
 
@@ -41,6 +41,11 @@ struct UnixJob {
   // The status of a run that went through to its end; nullptr: 1 with
   // warnings (with differences for --compare), else 0.
   int (*exitStatus)() = nullptr;
+  // What -v counts: the names, one word each, of the lines read from each
+  // input and of the lines written, and the counts in that order; nullptr:
+  // the source, the merge side, the lines written.
+  const char* counterNames = "SOURCE MERGE NEW";
+  std::vector<int64_t> (*counters)() = nullptr;
 };
 
 // Everything the Unix command line asked for.
@@ -76,6 +81,8 @@ bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest
                           std::string& error);
 // The --help text: the DOS usage block, then the Unix form.
 std::string unixHelpText();
+// The -v line of a job that ran: "OLD: 3 NEW: 3 MERGE-FILE: 4 WARNINGS: 0".
+std::string counterLine(const UnixJob& job);
 // The name of the operand that -i replaces ("SOURCE", "OURS"), for messages.
 std::string sourceOperandName(const UnixJob& job);
 // The line written after every misuse, below the message.

@@ -1,22 +1,26 @@
 #include "driver/unix_form.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "config/config_file.h"
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
+#include "console/console_start.h"
 #include "console/program_end.h"
 #include "console/screen.h"
 #include "console/terminal.h"
-#include "driver/driver.h"
+#include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
 #include "genmerge/general_compare.h"
+#include "job/file_selection.h"
 #include "linemerge/file_compare.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/error_output.h"
-#include "textio/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 
@@ -103,10 +107,7 @@ int finishedJob(const UnixRequest& request) {
     writeErrorLine("Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines");
   }
   if (request.verbose) {
-    writeErrorLine("SOURCE: " + std::to_string(readers.sourceLinesRead) +
-                   " CHANGES: " + std::to_string(readers.mergeLinesRead) +
-                   " NEW: " + std::to_string(writer.newLineCount) +
-                   " WARNINGS: " + std::to_string(writer.warningCount));
+    writeErrorLine(counterLine(*request.job));
   }
   if (request.job->exitStatus) return request.job->exitStatus();
   if (run.compareMode) return fileCompare.differences > 0 ? kDifferent : kClean;
@@ -136,6 +137,12 @@ int endedEarly(const UnixRequest& request, const ProgramEnd& end) {
     return finishedJob(request);
   } catch (const ProgramEnd&) {
     return kUnixTrouble;
+  } catch (const std::bad_alloc&) {
+    reportRunFault("Error 7 (out of memory)");
+    return kUnixTrouble;
+  } catch (const std::length_error&) {
+    reportRunFault("Error 7 (out of memory)");
+    return kUnixTrouble;
   }
 }
 
@@ -148,7 +155,8 @@ int misuse(const std::string& message) {
 }  // namespace
 
 int runUnixForm(const std::vector<std::string>& arguments) {
-  startTerminal(true);
+  errorOutput.unixForm = true;
+  startConsole(true);
   // The screen lives in memory only: nothing of it reaches standard output,
   // which may be the output file.
   takeOverScreen();
@@ -168,6 +176,12 @@ int runUnixForm(const std::vector<std::string>& arguments) {
     status = runRequest(request);
   } catch (const ProgramEnd& end) {
     status = endedEarly(request, end);
+  } catch (const std::bad_alloc&) {
+    // What could not be held ends the run as trouble: the outputs are left
+    // as they were, their temporary files removed.
+    reportRunFault("Error 7 (out of memory)");
+  } catch (const std::length_error&) {
+    reportRunFault("Error 7 (out of memory)");
   }
   // Trouble leaves every old file as it was; a job that ran to its end
   // (with or without differences or warnings) completes what it wrote.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "textio/channels.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 enum class CompareFormat { Automatic, Numbered, General };
 

@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "genmerge/source_cursor.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "genmerge/merge_command.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 struct MergeEngine {
   std::string newLine;  // the merge line being inserted; kept so its storage is reused

@@ -10,7 +10,7 @@
 #include "linemerge/logical_lines.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
@@ -29,6 +29,15 @@ void writeCopied(std::string_view line) {
   std::string text(line);
   restoreDocLine(text);
   writeOutputLine(text, writer.newLineCount, run.removeComments);
+}
+
+// An old physical line as a documentation line, "*- TEXT", when the job
+// shows what it removes.
+void writeRemoved(std::string_view line) {
+  if (!fileCompare.showRemoved) return;
+  std::string text = settings.docChar + "-";
+  if (!line.empty()) text += " " + std::string(line);
+  writeComposed(std::move(text));
 }
 
 // The physical lines of one logical line of each version, held as views
@@ -110,18 +119,21 @@ bool compareBlocks(int sourceLineCount, int& firstDifferentLine) {
 }
 
 // Compares the gathered logical lines and writes a replacement when they
-// differ.
-void writeDifference(int sourceLines, int capacity) {
+// differ. False when either overflowed the line arrays: then nothing is
+// written for it.
+bool writeDifference(int sourceLines, int capacity) {
   const int mergeLineCount = readers.mergeLineCount;
-  if (checkBlockOverflow(sourceLines, capacity)) return;
+  if (checkBlockOverflow(sourceLines, capacity)) return false;
 
   int firstDifferentLine = 1;
-  if (!compareBlocks(sourceLines, firstDifferentLine)) return;
+  if (!compareBlocks(sourceLines, firstDifferentLine)) return true;
   ++fileCompare.differences;
   writeComposed(replacingLine());
+  for (int i = 1; i <= sourceLines; ++i) writeRemoved(compared.source[static_cast<size_t>(i)]);
   for (int i = 1; i < firstDifferentLine; ++i) writeCopied(compared.merge[i]);
   if (mergeLineCount > 1) writeComposed(firstDifferentMarkerLine());
   for (int i = firstDifferentLine; i <= mergeLineCount; ++i) writeCopied(compared.merge[i]);
+  return true;
 }
 
 // Both versions stand at the same number: gather, compare, and write a
@@ -157,10 +169,17 @@ void compareLogicalLine(int capacity) {
   }
   readers.mergeLineCount = mergeLineCount;
   int sourceLines = sourceLineCount;
-  writeDifference(sourceLines, capacity);
+  const bool whole = writeDifference(sourceLines, capacity);
   // Nothing is held past this logical line.
   mergeLineCount = 0;
   sourceLineCount = 0;
+  if (whole) return;
+  // The rest of a logical line that overflowed is passed over on both
+  // sides: compared again, it would be written as lines under no number
+  // (which a merge takes for line 0), or its number deleted. The merge
+  // file says nothing of this line; the warning stands for it.
+  while (readers.mergeLineNo == lineNo) nextMergeView();
+  while (readers.sourceLineNo == lineNo) nextSourceView();
 }
 
 }  // namespace
@@ -206,8 +225,15 @@ void writeChanges() {
       writeComposed(deletingLine());
       while (readers.sourceLineNo < readers.mergeLineNo) {
         const double lineNo = readers.sourceLineNo;
+        if (fileCompare.showRemoved) {
+          while (readers.sourceLineNo == lineNo) {
+            writeRemoved(readers.sourceLine);
+            nextSourceView();
+          }
+        } else {
+          while (readers.sourceLineNo == lineNo) nextSourceView();
+        }
         writeComposed(deletionLine(lineNo));
-        while (readers.sourceLineNo == lineNo) nextSourceView();
       }
     }
     if (readers.sourceLineNo == readers.mergeLineNo && readers.sourceLineNo < kEndLineNumber) {
@@ -232,5 +258,6 @@ const Job kFileCompareJob = {
 
 void runFileCompare() {
   fileCompare.differences = 0;
+  fileCompare.showRemoved = false;
   runWithFiles(kFileCompareJob, compareFiles);
 }

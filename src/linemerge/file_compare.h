@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 // Job F's row of the job table: letter F, option /F, the compare file form.
 extern const Job kFileCompareJob;
@@ -14,6 +14,10 @@ struct FileCompareState {
   // Change sections written, and logical lines too long to compare: 0 only
   // when OLD and NEW are the same line for line number.
   int64_t differences = 0;
+  // Each old logical line that a section deletes or replaces is written
+  // first, as documentation lines "*- TEXT" (--git-diff, so that a log of
+  // the changes tells what a line used to say).
+  bool showRemoved = false;
 };
 
 extern FileCompareState fileCompare;
@@ -22,7 +26,8 @@ void runFileCompare();
 void resetFileCompare();
 // The change sections from OLD (channel 1) to NEW (channel 2), both open:
 // the merge file without its header, through the output writer, counted in
-// fileCompare.differences. Metacommands are off while it reads.
+// fileCompare.differences (with fileCompare.showRemoved, the old lines
+// as documentation lines too). Metacommands are off while it reads.
 void writeChanges();
 // A remark made from a documentation line back into one (comments preserved).
 void restoreDocLine(std::string& text);

@@ -2,8 +2,10 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "console/signals.h"
 #include "genmerge/general_compare.h"
 #include "linemerge/file_compare.h"
+#include "textio/channels.h"
 #include "textio/output_writer.h"
 
 GitDiff gitDiff;
@@ -55,7 +57,12 @@ bool takeGitDiffArguments(const std::vector<std::string>& arguments) {
 }
 
 void runGitDiff() {
+  // git reads the output through a pager or a pipe that may quit early
+  // (git diff | head); it takes a diff that died of SIGPIPE for a failure.
+  ignoreBrokenPipe();
+  setClosedPipeEndsQuietly(true);
   fileCompare.differences = 0;
+  fileCompare.showRemoved = true;
   runWithFiles(kGitDiffJob, writeGitDiff);
 }
 

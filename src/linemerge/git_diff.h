@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 struct GitDiff {
   std::string oldPath;  // the path in the repository, as git names it

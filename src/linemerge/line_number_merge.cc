@@ -7,7 +7,7 @@
 #include "linemerge/logical_lines.h"
 #include "meta/metacommands.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"

@@ -112,15 +112,6 @@ int64_t mergeByNumber(LogicalWalk (&walks)[kMergeInputs]) {
 
 }  // namespace
 
-void startHeldVersion(HeldVersion& version, int64_t length) {
-  version = HeldVersion{};
-  if (length <= 0) return;
-  // Room that is never used is never touched, so it costs no memory.
-  const size_t bytes = static_cast<size_t>(length);
-  version.bytes.reserve(bytes);
-  version.ends.reserve(bytes / 16 + 1);
-}
-
 void addHeldLine(HeldVersion& version, std::string_view line) {
   version.bytes.append(line);
   version.ends.push_back(version.bytes.size());

@@ -17,8 +17,6 @@ struct HeldVersion {
   std::vector<std::string_view> lines;  // the lines, once heldLines has made them
 };
 
-// Makes room for a file of about length bytes (0 when unknown).
-void startHeldVersion(HeldVersion& version, int64_t length);
 void addHeldLine(HeldVersion& version, std::string_view line);
 // Merges versions (by MergeInput) and writes the result through the output
 // writer, then lets their memory go. When the numbers decide in all three

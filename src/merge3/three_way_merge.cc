@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "job/file_selection.h"
 #include "linemerge/logical_lines.h"
 #include "textio/channels.h"
-#include "textio/file_selection.h"
 #include "textio/output_writer.h"
 
 ThreeWayMerge merge3;
@@ -73,22 +74,10 @@ void startReading() {
   merge3.conflictCount = 0;
 }
 
-int channelOf(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      return kSourceChannel;
-    case MergeInput::kBase:
-      return kMergeChannel;
-    case MergeInput::kTheirs:
-      break;
-  }
-  return kTheirsChannel;
-}
-
 // Holds every physical line of one input.
 void holdVersion(MergeInput input) {
   HeldVersion& version = versionFor(input);
-  startHeldVersion(version, channelLength(channelOf(input)));
+  version = HeldVersion{};
   advance(input);
   while (currentLineNo(input) < kEndLineNumber) {
     addHeldLine(version, currentText(input));
@@ -119,17 +108,33 @@ void mergeThreeWays() {
 
 }  // namespace
 
+namespace {
+
+// Warnings name an input by its -L label, where one is given: git's merge
+// driver hands over temporary files, and the labels carry the path (%P).
+void nameInputsByLabels() {
+  // The labels come in the order of git merge-file: OURS, BASE, THEIRS.
+  constexpr int kChannelOfLabel[] = {kSourceChannel, kMergeChannel, kTheirsChannel};
+  for (size_t i = 0; i < run.conflictLabels.size() && i < std::size(kChannelOfLabel); ++i)
+    writer.placeNames[static_cast<size_t>(kChannelOfLabel[i])] = run.conflictLabels[i];
+}
+
+}  // namespace
+
 const Job kThreeWayMergeJob = {
     '3', nullptr, "MERGING three versions by Line Number", nullptr, false, runThreeWayMerge,
 };
 
 void runThreeWayMerge() {
   merge3.conflictCount = 0;
+  nameInputsByLabels();
   openJobFiles();
-  if (fileSelection.openFailed) return;
-  logFiles();
-  mergeThreeWays();
-  closeInputs();
+  if (!fileSelection.openFailed) {
+    logFiles();
+    mergeThreeWays();
+    closeInputs();
+  }
+  writer.placeNames = {};
 }
 
 void resetThreeWayMerge() {

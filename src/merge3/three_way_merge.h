@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "job/file_selection.h"
 #include "merge3/merge_versions.h"
-#include "textio/file_selection.h"
 #include "textio/line_readers.h"
 
 struct ThreeWayMerge {

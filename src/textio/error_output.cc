@@ -1,12 +1,23 @@
 #include "textio/error_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "textio/channels.h"
+#include "console/write_all.h"
 
 ErrorOutput errorOutput;
+
+std::string escapeControls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char ch : text) {
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);  // ESC is ^[, DEL is ^?
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
 
 void writeErrorLine(std::string_view text, bool withName) {
   const std::string line = (withName ? "tesk: " : "") + escapeControls(text) + "\n";
@@ -14,11 +25,5 @@ void writeErrorLine(std::string_view text, bool withName) {
     *errorOutput.capture += line;
     return;
   }
-  size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(2, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+  writeAll(2, line.data(), line.size());  // a failure has nowhere to go
 }

@@ -106,7 +106,9 @@ void writeWarning(const std::string& line, const std::string& message, const Lin
 LinePlace placeOfLastLine(int n) {
   const int64_t line = channelLinesRead(n);
   if (line == 0) return {};
-  return {channelName(n), line};
+  const bool named =
+      n >= 0 && n <= kChannelCount && !writer.placeNames[static_cast<size_t>(n)].empty();
+  return {named ? writer.placeNames[static_cast<size_t>(n)] : channelName(n), line};
 }
 
 void resetOutputWriter() {

@@ -9,6 +9,7 @@
 
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "textio/channel_numbers.h"
 
 inline constexpr int kOutputBufferLines = 100;
 
@@ -24,6 +25,9 @@ struct OutputWriter {
   // The Unix form without a warnings file: each warning is one line on
   // standard error instead of two lines on channel 4.
   bool warningsToStandardError = false;
+  // Not empty: the name a warning gives the input on that channel in place
+  // of its file name (--merge3 -L, where git passes the path it merges).
+  std::array<std::string, kChannelCount + 1> placeNames;
 };
 
 // Where the line a warning is about stands: the input as it was named and

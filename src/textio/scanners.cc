@@ -135,17 +135,6 @@ bool isWordOf(std::string_view text, std::string_view set) {
   return firstNonBlank(text, end + 1) == 0;
 }
 
-bool isNumber(std::string_view text) {
-  // One run of digits with blanks around it: the common case is a bare word.
-  size_t i = 0, n = text.size();
-  while (i < n && isBlank(text[i])) ++i;
-  const size_t start = i;
-  while (i < n && isDigit(text[i])) ++i;
-  if (i == start) return false;
-  while (i < n && isBlank(text[i])) ++i;
-  return i == n;
-}
-
 bool digitWordValue(std::string_view word, double& value) {
   uint64_t digits = 0;
   size_t i = 0;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/number_text.h"  // isNumber, which the scanners use too
+
 // Position of the last character that is not a blank; 0 for a blank text.
 int lastNonBlank(std::string_view text);
 // Position of the first non-blank at or after start (below 1 counts as 1).
@@ -24,8 +26,6 @@ int closingQuote(std::string_view text, int pos);
 // True when the last non-blank of the code (text up to a remark that starts
 // with rem outside a literal) is the one character cont.
 bool endsWithContinuation(std::string_view text, std::string_view cont, std::string_view rem);
-// True when text is one run of the digits 0 to 9 with blanks around it.
-bool isNumber(std::string_view text);
 // True when text is blank or one word made only of characters of set.
 bool isWordOf(std::string_view text, std::string_view set);
 // The value of a text that isNumber accepts.

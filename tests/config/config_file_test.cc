@@ -4,6 +4,7 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/screen.h"
 #include "test_util.h"
 

@@ -73,7 +73,7 @@ TEST(CommandOptions, MisuseMessages) {
       {{"-o"}, "error: option requires an argument -- 'o'"},
       {{"a", "--output"}, "error: option '--output' requires an argument"},
       {{"--verbose=3"}, "error: option '--verbose' doesn't allow an argument"},
-      {{"--co"}, "error: option '--co' is ambiguous"},
+      {{"--co"}, "error: option '--co' is ambiguous; possibilities: '--compare' '--config'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "test_util.h"

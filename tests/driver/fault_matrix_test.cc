@@ -8,7 +8,9 @@
 // before the fault.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,4 +239,69 @@ TEST_F(FaultMatrix, WarningsOfFinishedJobsAreAllInTheWarningsFile) {
     EXPECT_EQ(dir.read("NEW.BAS"), firstNew);
     EXPECT_EQ(testutil::temporaryFiles(dir.path), leftBehind(fault));
   }
+}
+
+namespace {
+
+// Marks a file immutable for the life of the record (not even root may
+// rename over it); made false where the file system or the runner cannot.
+struct Immutable {
+  std::string path;
+  bool made = false;
+  explicit Immutable(const std::string& file) : path(file) { made = setFlag(true); }
+  ~Immutable() {
+    if (made) setFlag(false);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  bool setFlag(bool on) const {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+  }
+};
+
+}  // namespace
+
+// The backup of -i is an old file like the target: a run that fails keeps
+// it. A rename over SOURCE that was refused (error 70) came after the old
+// backup had been replaced by the old SOURCE; a failed write never reached
+// it.
+TEST_F(FaultMatrix, BackupOfInPlaceIsReplacedOnlyWithItsTarget) {
+  const std::string oldBackup = "the backup of an earlier run\r\n";
+  {
+    SCOPED_TRACE("write failure");
+    TempDir dir;
+    const std::string source = numberedLines(2 * kFileSizeLimit);
+    dir.write("prog.bas", source);
+    dir.write("prog.bas.bak", oldBackup);
+    dir.write("ch.mrg", crlf({"15 X"}));
+    Launch launch = launchIn(dir, {"--apply", "-i.bak", "prog.bas", "ch.mrg"});
+    launch.fileSizeLimit = kFileSizeLimit;
+    Running running = testutil::startTesk(launch);
+    RunResult r = testutil::finishTesk(running);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(dir.read("prog.bas"), source);
+    EXPECT_EQ(dir.read("prog.bas.bak"), oldBackup);
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+  SCOPED_TRACE("SOURCE cannot be replaced");
+  TempDir dir;
+  const std::string source = crlf({"10 A", "20 B"});
+  dir.write("prog.bas", source);
+  dir.write("prog.bas.bak", oldBackup);
+  dir.write("ch.mrg", crlf({"15 X"}));
+  Immutable immutable(dir.file("prog.bas"));
+  if (!immutable.made) GTEST_SKIP() << "no immutable files here (file system or privilege)";
+  RunResult r = testutil::runTesk({"--apply", "-i.bak", "prog.bas", "ch.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "tesk: prog.bas: Operation not permitted (70)\n");
+  EXPECT_EQ(dir.read("prog.bas"), source);
+  EXPECT_EQ(dir.read("prog.bas.bak"), oldBackup);
+  EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
 }

@@ -2,10 +2,12 @@
 // runs, each once a loss of data or a failure reported as success. Each test
 // says what used to happen.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,21 @@ constexpr bool kAddressSanitizer = false;
 // as given.
 std::string configNamingWarnings(const std::string& warnings) {
   return crlf({"BAS", "MRG", "'", "ENDBLOCK", "*", ":", "*$", "Y", "_", warnings, "400", "Y"});
+}
+
+// The standard output of a shell command and whether it exited 0.
+bool shell(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  return pclose(pipe) == 0;
+}
+
+bool shell(const std::string& command) {
+  std::string ignored;
+  return shell(command, ignored);
 }
 
 }  // namespace
@@ -256,4 +273,235 @@ TEST(Safety, ConfigurationScreenNamingAnotherFileAsTheWarningsLeavesItWhole) {
   EXPECT_NE(r.err.find("Error 58 opening file SRC.BAS"), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("SRC.BAS"), source);
   EXPECT_TRUE(dir.exists("WARNING"));
+}
+
+// The configuration file the run read was replaced by NEW, and the next
+// run took BASIC lines as its settings.
+TEST(Safety, NewFileNamingTheConfigurationFileIsRefused) {
+  TempDir dir;
+  const std::string config = configNamingWarnings("WARNING");
+  dir.write("TESK.CFG", config);
+  dir.write("S.BAS", crlf({"10 A"}));
+  dir.write("C.MRG", crlf({"15 X"}));
+  for (const char* name : {"TESK.CFG", ".\\TESK.CFG"}) {
+    SCOPED_TRACE(name);
+    auto r = runTesk({"/B/L", "S", "C", name}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error 55 opening file " + std::string(name)), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("TESK.CFG"), config);
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+}
+
+// A logical line longer than the line arrays (400 physical lines here) was
+// gathered again past the overflow and compared as a new logical line: the
+// merge file held its rest under no number (which job L takes for line 0),
+// or deleted its number, and OLD plus that merge file came back cut short
+// or grown, with status 0. Now nothing is written for that line; its
+// warning stays, and the other lines' changes are whole.
+TEST(Safety, LogicalLineOverTheLineArraysIsLeftOutOfTheMergeFile) {
+  auto logicalLine = [](int physical, const std::string& changed) {
+    std::vector<std::string> lines{"10 A"};
+    for (int i = 1; i < physical; ++i) lines.push_back("  X" + std::to_string(i));
+    if (!changed.empty()) lines[lines.size() - 99] = changed;
+    return lines;
+  };
+  auto withEnd = [](std::vector<std::string> lines, const std::string& end) {
+    lines.push_back(end);
+    return crlf(lines);
+  };
+  struct Case {
+    const char* id;
+    std::vector<std::string> oldLine, newLine;
+    const char* overflowing;
+  } cases[] = {
+      {"both sides, one line changed", logicalLine(1000, ""), logicalLine(1000, "  CHANGED"),
+       "OLD.BAS"},
+      {"OLD's side", logicalLine(1000, ""), logicalLine(3, ""), "OLD.BAS"},
+      {"NEW's side", logicalLine(3, ""), logicalLine(1000, ""), "NEW.BAS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    const std::string old = withEnd(c.oldLine, "20 END");
+    dir.write("OLD.BAS", old);
+    dir.write("NEW.BAS", withEnd(c.newLine, "20 STOP"));
+    auto compare = testutil::runJob(dir, {"/B/F", "OLD", "NEW", "CH"}, "CH.MRG");
+    EXPECT_EQ(compare.run.status, 0) << compare.run.err;
+    EXPECT_EQ(compare.warnings,
+              (std::vector<std::string>{"Logical line exceeds maximum physical lines.  Reconfigure",
+                                        "[File " + std::string(c.overflowing) + "]"}));
+    const std::vector<std::string>& merge = compare.outputLines;
+    ASSERT_GE(merge.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(merge.end() - 2, merge.end()),
+              (std::vector<std::string>{"* REPLACING old line(s) by new", "20 STOP"}));
+    auto apply = testutil::runJob(dir, {"/B/L", "OLD", "CH", "OUT"}, "OUT.BAS");
+    EXPECT_EQ(apply.run.status, 0) << apply.run.err;
+    EXPECT_EQ(apply.output, withEnd(c.oldLine, "20 STOP"));
+    // The Unix form walks the same way: differences, and the same merge file.
+    auto r = runTesk({"--compare", "OLD.BAS", "NEW.BAS"}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(testutil::splitLines(r.out).back(), "20 STOP");
+  }
+}
+
+// A line that memory could not hold ended the Unix form in terminate
+// (status 134), and the DOS form's clean-up after its Error 7 threw again
+// and ended the same way. Now both end with Error 7 and the status of a
+// failed run; the old output stays and no temporary file is left.
+TEST(Safety, OutOfMemoryIsErrorSevenInBothForms) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "an AddressSanitizer build cannot run under a memory limit";
+  TempDir dir;
+  dir.write("BIG.BAS", "10 " + std::string(60'000'000, 'X') + "\r\n20 B\r\n");
+  dir.write("S.BAS", crlf({"10 A"}));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--apply", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--merge3", "S.BAS", "BIG.BAS", "S.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--merge3", "BIG.BAS", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--compare", "BIG.BAS", "S.BAS", "-o", "OUT.BAS"}, 2},
+      {{"--compare", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
+      {{"/B/L", "S", "BIG.BAS", "OUT"}, 1},
+      {{"/B/F", "BIG", "S", "OUT.BAS"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    dir.write("OUT.BAS", crlf({"10 OLD"}));
+    Launch launch = launchIn(dir, c.args);
+    launch.memoryLimit = 125'000LL * 1024;
+    RunResult r = runLaunch(launch);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find("Error 7"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("OUT.BAS"), crlf({"10 OLD"}));
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+}
+
+// In a sticky directory (as /tmp) only a file's owner may rename or remove
+// it. The backup's hard link to another user's SOURCE could be made but
+// neither renamed nor removed: a run as that other user left it there.
+// Now such a backup is a copy the runner owns; whatever is refused, the
+// run fails with nothing left behind and every old file as it was.
+TEST(Safety, StickyDirectoryKeepsNoTemporaryOrLink) {
+  if (geteuid() != 0) GTEST_SKIP() << "the tests cannot change user (not run as root)";
+  const struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user 'nobody' to run as";
+  const std::string source = crlf({"10 A", "20 B"});
+  const std::string rootBackup = "root's backup\r\n";
+  struct Case {
+    const char* id;
+    bool sourceMine;  // SOURCE owned by nobody (else by root, writable by all)
+    bool rootBackupThere;
+    int status;
+  } cases[] = {
+      {"another's SOURCE", false, false, 2},
+      {"another's backup", true, true, 2},
+      {"all mine", true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    dir.write("shared/prog.bas", source);
+    dir.write("shared/ch.mrg", crlf({"15 X"}));
+    ASSERT_EQ(chmod(dir.file("shared/prog.bas").c_str(), 0666), 0);
+    if (c.sourceMine) {
+      ASSERT_EQ(chown(dir.file("shared/prog.bas").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    if (c.rootBackupThere) dir.write("shared/prog.bas.bak", rootBackup);
+    Launch launch = launchIn(dir, {"--apply", "-i.bak", "prog.bas", "ch.mrg"});
+    launch.dir = shared;
+    launch.userId = static_cast<int>(nobody->pw_uid);
+    launch.groupId = static_cast<int>(nobody->pw_gid);
+    Launch reach = launch;
+    reach.args = {"--version"};
+    if (runLaunch(reach).status != 0)
+      GTEST_SKIP() << "user nobody cannot run the built binary here (a directory closed to others)";
+    RunResult r = runLaunch(launch);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(r.err, std::string("tesk: ") + (c.rootBackupThere ? "prog.bas.bak" : "prog.bas") +
+                           ": Operation not permitted (70)\n");
+    }
+    EXPECT_EQ(testutil::temporaryFiles(shared), 0);
+    if (c.status == 0) {
+      EXPECT_EQ(dir.read("shared/prog.bas"), crlf({"10 A", "15 X", "20 B"}));
+      EXPECT_EQ(dir.read("shared/prog.bas.bak"), source);
+      continue;
+    }
+    EXPECT_EQ(dir.read("shared/prog.bas"), source);
+    if (c.rootBackupThere) {
+      EXPECT_EQ(dir.read("shared/prog.bas.bak"), rootBackup);
+    } else {
+      EXPECT_FALSE(dir.exists("shared/prog.bas.bak"));
+    }
+  }
+}
+
+// A replaced file was given the mode of the old one only: fchmod made the
+// ACL's mask the group's bits (a group that could only read could write
+// the new file), named entries (u:nobody:rw) went, and so did every user.*
+// attribute. Now the new file has the old one's ACL and attributes, and one
+// that the directory's default ACL would give it is not added.
+TEST(Safety, ReplacedFileKeepsItsAclAndAttributes) {
+  if (!shell("command -v setfacl && command -v getfacl && command -v setfattr && "
+             "command -v getfattr"))
+    GTEST_SKIP() << "setfacl, getfacl, setfattr or getfattr is not installed (acl, attr)";
+  TempDir dir;
+  const std::string quoted = "cd '" + dir.path + "' && ";
+  dir.write("other.bas", crlf({"10 A"}));
+  dir.write("ch.mrg", crlf({"15 X"}));
+  auto prepare = [&](const std::string& name) {
+    dir.write(name, crlf({"10 A"}));
+    chmod(dir.file(name).c_str(), 0640);
+    return shell(quoted + "setfacl -m u:nobody:rw,g::r " + name) &&
+           shell(quoted + "setfattr -n user.origin -v tesk-test " + name);
+  };
+  if (!prepare("prog.bas"))
+    GTEST_SKIP() << "the file system here takes no ACL or no user attribute";
+  std::string acl, attributes;
+  ASSERT_TRUE(shell(quoted + "getfacl -c prog.bas", acl));
+  ASSERT_TRUE(shell(quoted + "getfattr --only-values -n user.origin prog.bas", attributes));
+  ASSERT_EQ(attributes, "tesk-test");
+  ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+  const std::vector<std::string> replacing[] = {
+      {"--apply", "-i", "prog.bas", "ch.mrg"},
+      {"--apply", "other.bas", "ch.mrg", "-o", "prog.bas"},
+      {"--apply", "-i.bak", "prog.bas", "ch.mrg"},
+  };
+  for (const auto& args : replacing) {
+    SCOPED_TRACE(args[1]);
+    ASSERT_TRUE(prepare("prog.bas"));
+    auto r = runTesk(args, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("prog.bas"), crlf({"10 A", "15 X"}));
+    for (const char* name : {"prog.bas", "prog.bas.bak"}) {
+      if (!dir.exists(name)) continue;
+      std::string now;
+      EXPECT_TRUE(shell(quoted + "getfacl -c " + name, now));
+      EXPECT_EQ(now, acl) << name;
+      EXPECT_TRUE(shell(quoted + "getfattr --only-values -n user.origin " + name, now));
+      EXPECT_EQ(now, attributes) << name;
+    }
+  }
+  // A directory's default ACL gives new files an entry; the file replaced
+  // had none, and the new one has none either.
+  mkdir(dir.file("sub").c_str(), 0755);
+  ASSERT_TRUE(shell(quoted + "setfacl -d -m u:nobody:rwx sub"));
+  dir.write("sub/x.bas", crlf({"10 A"}));
+  ASSERT_TRUE(shell(quoted + "setfacl -b sub/x.bas"));
+  ASSERT_TRUE(shell(quoted + "getfacl -c sub/x.bas", acl));
+  auto r = runTesk({"--apply", "-i", "sub/x.bas", "ch.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string now;
+  EXPECT_TRUE(shell(quoted + "getfacl -c sub/x.bas", now));
+  EXPECT_EQ(now, acl);
+  EXPECT_EQ(now.find("nobody"), std::string::npos) << now;
 }

@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_util.h"
@@ -143,6 +146,19 @@ TEST(UnixForm, InPlaceWithAndWithoutBackup) {
   EXPECT_EQ(dir.read("prog.bas.orig"), "10 PRINT \"A\"\n20 PRINT \"Z\"\n30 END\n");
 }
 
+// Only a regular file can be replaced by its new version: a device (or a
+// FIFO) as SOURCE would take the new version where nobody keeps it.
+TEST(UnixForm, InPlaceRefusesASourceThatIsNotARegularFile) {
+  TempDir dir;
+  dir.write("ch.mrg", kChanges);
+  auto r = runTesk({"--apply", "-i", "/dev/null", "ch.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "tesk: /dev/null: Is an input of this job (-i replaces only a regular file) (55)\n");
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"ch.mrg"});
+}
+
 TEST(UnixForm, AnOutputNamingAnInputIsRefusedWithoutInPlace) {
   TempDir dir;
   dir.write("prog.bas", kOld);
@@ -172,6 +188,105 @@ TEST(UnixForm, AnOutputNamingAnInputIsRefusedWithoutInPlace) {
     EXPECT_EQ(dir.read("prog.bas"), kOld);
     EXPECT_EQ(dir.read("ch.mrg"), kChanges);
     EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+}
+
+// Every file the run reads stays whole, whichever output names it: the
+// backup of -i named MERGE, THEIRS, SOURCE itself (a hard link), an include
+// or the warnings log, and -o or the backup naming the configuration file.
+// Each of them once replaced that file; a sample cut SOURCE down to its
+// first lines, with no backup.
+TEST(UnixForm, NoOutputReplacesAFileTheRunReads) {
+  TempDir dir;
+  const std::string config = "BAS\nMRG\n'\nENDBLOCK\n*\n:\n*$\nY\n_\nWARNING\n400\nY\n";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"prog", kOld},         {"prog.mrg", kChanges},
+      {"base", kOld},         {"ours", kOld},
+      {"ours.t", kNew},       {"w.bas", kOld},
+      {"my.cfg", config},     {"inc.mrg", "*$ INCLUDE PROG.INC\n15 X\n"},
+      {"prog.inc", "KEEP\n"},
+  };
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
+  ASSERT_EQ(link(dir.file("prog").c_str(), dir.file("prog.same").c_str()), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--apply", "-i.mrg", "prog", "prog.mrg"}, "tesk: prog.mrg: Is an input of this job (55)\n"},
+      {{"--merge3", "-i.t", "base", "ours", "ours.t"},
+       "tesk: ours.t: Is an input of this job (55)\n"},
+      {{"--apply", "-i.same", "prog", "prog.mrg"},
+       "tesk: prog.same: Is an input of this job (55)\n"},
+      {{"--apply", "-i.log", "w.bas", "prog.mrg", "-w", "w.bas.log"},
+       "tesk: w.bas.log: Is the warnings file of this run (55)\n"},
+      {{"--apply", "--config=my.cfg", "prog", "prog.mrg", "-o", "my.cfg"},
+       "tesk: my.cfg: Is the configuration file of this run (55)\n"},
+      {{"--apply", "--config=prog.cfg", "-i.cfg", "prog", "prog.mrg"},
+       "tesk: prog.cfg: Is the configuration file of this run (55)\n"},
+      {{"--apply", "-i.inc", "prog", "inc.mrg"},
+       "tesk: warning: inc.mrg:1: Include file <PROG.INC> is an output of this run: "
+       "*$ INCLUDE PROG.INC\n"
+       "tesk: prog.inc: Is an input of this run (55)\n"},
+      {{"--apply", "--sample=1", "-i", "prog", "prog.mrg"},
+       "tesk: --in-place and --sample cannot be given together\n" + kTryHelp},
+  };
+  dir.write("prog.cfg", config);
+  for (const auto& c : cases) {
+    dir.write("w.bas.log", "");  // the log of the run: written, never replaced
+    SCOPED_TRACE(c.err);
+    auto r = runTesk(c.args, dir.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
+    EXPECT_EQ(dir.read("prog.cfg"), config);
+    EXPECT_FALSE(dir.exists("prog.bas")) << "no backup of a whole SOURCE either";
+    EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
+  }
+  // --sample=0 is no limit: the whole SOURCE is replaced.
+  auto r = runTesk({"--apply", "--sample=0", "-i", "prog", "prog.mrg"}, dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("prog"), kNew);
+}
+
+// An output naming standard input's pipe (/dev/stdin, /proc/self/fd/0)
+// wrote into the pipe the job was reading and never ended; the warnings log
+// there did the same.
+TEST(UnixForm, AnOutputNamingTheStandardInputPipeIsRefused) {
+  TempDir dir;
+  dir.write("ch.mrg", kChanges);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--apply", "-", "ch.mrg", "-o", "/dev/stdin"},
+       "tesk: /dev/stdin: Is an input of this job (only -i may replace SOURCE) (55)\n"},
+      {{"--apply", "-", "ch.mrg", "-o", "/proc/self/fd/0"},
+       "tesk: /proc/self/fd/0: Is an input of this job (only -i may replace SOURCE) (55)\n"},
+      {{"--compare", "-", "ch.mrg", "-o", "/dev/stdin"},
+       "tesk: /dev/stdin: Is an input of this job (55)\n"},
+      {{"--apply", "-", "ch.mrg", "-w", "/dev/stdin"},
+       "tesk: -: Is the warnings file of this run (55)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    testutil::Launch launch;
+    launch.args = c.args;
+    launch.dir = dir.path;
+    testutil::Running running = testutil::startTesk(launch);
+    testutil::sendKeys(running, kOld);
+    const bool ended = testutil::eventually([&] {
+      std::ifstream stat("/proc/" + std::to_string(running.pid) + "/stat");
+      std::string pid, name, state;
+      stat >> pid >> name >> state;
+      return state == "Z";
+    });
+    if (!ended) kill(running.pid, SIGKILL);
+    EXPECT_TRUE(ended) << "the run never ended";
+    testutil::RunResult r = testutil::finishTesk(running);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"ch.mrg"});
   }
 }
 
@@ -224,12 +339,47 @@ TEST(UnixForm, ExitStatusesAsDiffAndPatch) {
   // Failures of reading and writing are trouble too, and say why.
   auto r = runTesk({"--edit", "unreadable.bas", "cmds"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Error 57 reading file unreadable.bas"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tesk: unreadable.bas: Input/output error (57)\n");
   r = runTesk({"--apply", "old.bas", "ch.mrg", "-o", "/dev/full"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Error 61 writing file /dev/full"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "tesk: /dev/full: No space left on device (61)\n");
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"adir", "ch.mrg", "cmds", "gone.mrg", "new.bas",
                                                     "old.bas", "unreadable.bas"}));
+}
+
+// Every file that cannot be opened, read or written is one line of one
+// shape, "tesk: NAME: TEXT (N)": the system's text for the call that
+// failed on that file, the DOS number at the end.
+TEST(UnixForm, OneShapeForEveryFileTrouble) {
+  TempDir dir;
+  dir.write("old.bas", kOld);
+  dir.write("ch.mrg", kChanges);
+  ASSERT_EQ(mkdir(dir.file("adir").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/proc/self/mem", dir.file("unreadable.bas").c_str()), 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--apply", "nosuch.bas", "ch.mrg"}, "tesk: nosuch.bas: No such file or directory (53)\n"},
+      {{"--apply", "old.bas", "adir"}, "tesk: adir: Is a directory (75)\n"},
+      {{"--apply", "old.bas", "ch.mrg", "-o", "no/dir.bas"},
+       "tesk: no/dir.bas: No such file or directory (53)\n"},
+      // The file exists; it is the file, not /proc, that refuses the write.
+      {{"--apply", "old.bas", "ch.mrg", "-o", "/proc/version"},
+       "tesk: /proc/version: Permission denied (70)\n"},
+      {{"--apply", "old.bas", "ch.mrg", "-w", "no/warnings.log"},
+       "tesk: no/warnings.log: No such file or directory (53)\n"},
+      {{"--apply", "--config=no.cfg", "old.bas", "ch.mrg"},
+       "tesk: no.cfg: No such file or directory (53)\n"},
+      {{"--apply", "unreadable.bas", "ch.mrg"}, "tesk: unreadable.bas: Input/output error (57)\n"},
+      {{"--compare", "old.bas", "old.bas", "-o", "/dev/full"},
+       "tesk: /dev/full: No space left on device (61)\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = runTesk(c.args, dir.path);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 TEST(UnixForm, UnknownOptionsAndMisuse) {
@@ -399,15 +549,42 @@ TEST(UnixForm, VerboseCountersAndTheWarningsFile) {
   dir.write("ch.mrg", "* a note\n" + kChanges + "25\n");
   auto r = runTesk({"--apply", "-v", "prog.bas", "ch.mrg", "-w", "warn.log"}, dir.path);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tesk: SOURCE: 3 CHANGES: 4 NEW: 4 WARNINGS: 1\n");
+  EXPECT_EQ(r.err, "tesk: SOURCE: 3 MERGE: 4 NEW: 4 WARNINGS: 1\n");
   EXPECT_EQ(dir.read("warn.log"),
             testutil::crlf({"--[WARNINGS FOR FUNCTION L]--", "--[USING FILES prog.bas ch.mrg -]--",
                             "Line number to be deleted not found.", "30 END"}));
   // No warning, no log file asked for: nothing on standard error but -v.
   r = runTesk({"--compare", "--verbose", "prog.bas", "prog.bas"}, dir.path);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "tesk: SOURCE: 3 CHANGES: 3 NEW: 4 WARNINGS: 0\n");
+  EXPECT_EQ(r.err, "tesk: OLD: 3 NEW: 3 MERGE-FILE: 4 WARNINGS: 0\n");
   EXPECT_FALSE(dir.exists("WARNING"));
+}
+
+// -v names each count by what it counts in that job: the inputs by their
+// operand names, then the lines written.
+TEST(UnixForm, VerboseCountersAreNamedForEachJob) {
+  TempDir dir;
+  dir.write("old.bas", kOld);
+  dir.write("new.bas", kNew);
+  dir.write("base.bas", "10 A\n20 B\n");
+  dir.write("ours.bas", "10 A\n15 O\n20 B\n");
+  dir.write("theirs.bas", "10 A\n20 B\n25 T\n30 U\n");
+  dir.write("tidy.mrg", "BLOCK 1 THRU 1\nDELETE\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* counters;
+  } cases[] = {
+      {{"--compare", "old.bas", "new.bas"}, "OLD: 3 NEW: 4 MERGE-FILE: 8 WARNINGS: 0"},
+      {{"--edit", "old.bas", "tidy.mrg"}, "SOURCE: 3 COMMANDS: 2 NEW: 2 WARNINGS: 0"},
+      {{"--merge3", "base.bas", "ours.bas", "theirs.bas"},
+       "BASE: 2 OURS: 3 THEIRS: 4 RESULT: 5 WARNINGS: 0"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-v");
+    auto r = runTesk(args, dir.path);
+    EXPECT_EQ(r.err, std::string("tesk: ") + c.counters + "\n") << args[0];
+  }
 }
 
 TEST(UnixForm, SettingsFromTheConfigurationFile) {

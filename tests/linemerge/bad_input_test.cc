@@ -103,14 +103,13 @@ TEST(BadInput, ManyLinesWithoutANumber) {
   dir.write("ONE.BAS", "10 A\r\n");
   auto inserted = lmtest::runJob(dir, "L", "ONE.BAS", "SRC.BAS", "NEW.BAS");
   EXPECT_EQ(inserted.output, text + "10 A\r\n");
-  // File compare finds every 400 lines of it too long and writes no change.
+  // File compare finds the one logical line too long (its warning once:
+  // the rest of it is passed over) and writes no change.
   auto f = lmtest::runJob(dir, "F", "SRC.BAS", "SRC.BAS", "OUT.MRG");
   EXPECT_EQ(f.outputLines.size(), 4u);
-  ASSERT_EQ(f.warnings.size(), 2u * 200000 / 400);
-  for (size_t i = 0; i < f.warnings.size(); i += 2) {
-    EXPECT_EQ(f.warnings[i], "Logical line exceeds maximum physical lines.  Reconfigure");
-    EXPECT_EQ(f.warnings[i + 1], "[File SRC.BAS]");
-  }
+  EXPECT_EQ(f.warnings, (std::vector<std::string>{
+                            "Logical line exceeds maximum physical lines.  Reconfigure",
+                            "[File SRC.BAS]"}));
 }
 
 TEST(BadInput, LogicalLinesFarOverTheCapacity) {

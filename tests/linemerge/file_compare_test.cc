@@ -211,17 +211,19 @@ TEST(FileCompare, LogicalLineThatFillsTheArray) {
        {},
        {"Logical line exceeds maximum physical lines.  Reconfigure", "[File OLD.BAS]"},
        two},
-      // The rest of OLD's logical line meets NEW's next number.
-      {"OLD over: its rest becomes a deletion",
+      // The rest of an overflowing logical line is passed over: a deletion
+      // of its number, or its rest inserted under no number, would lose
+      // what the merge file does not name.
+      {"OLD over: nothing written for it",
        {"10 A", "20 B", "B2", "B3", "30 C"},
        {"10 A", "20 X", "30 C"},
-       {kDel, "20"},
+       {},
        {"Logical line exceeds maximum physical lines.  Reconfigure", "[File OLD.BAS]"},
        two},
-      {"NEW over: its rest becomes an insertion",
+      {"NEW over: nothing written for it",
        {"10 A", "20 B", "30 C"},
        {"10 A", "20 X", "X2", "X3", "30 C"},
-       {kIns, "X3"},
+       {},
        {"Logical line exceeds maximum physical lines.  Reconfigure", "[File NEW.BAS]"},
        two},
   });

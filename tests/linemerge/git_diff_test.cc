@@ -27,8 +27,8 @@ TEST(GitDiff, HeaderThenTheChangesOfFileCompare) {
   const std::string want = std::string(kHeader) +
                            "* Merge this against a/src/prog.bas to produce b/src/prog.bas\n"
                            "* INSERTING new line(s)\n15 N\n"
-                           "* REPLACING old line(s) by new\n20 X\n"
-                           "* DELETING old line(s)\n30\n";
+                           "* REPLACING old line(s) by new\n*- 20 B\n20 X\n"
+                           "* DELETING old line(s)\n*- 30 C\n30\n";
   testutil::RunResult r =
       gitDiff(dir, {"src/prog.bas", "old", "1111111", "100644", "new", "2222222", "100644"});
   EXPECT_EQ(r.status, 0);
@@ -36,6 +36,41 @@ TEST(GitDiff, HeaderThenTheChangesOfFileCompare) {
   EXPECT_EQ(r.err, "");
   // No date anywhere: the same versions give the same text later.
   EXPECT_EQ(gitDiff(dir, {"src/prog.bas", "old", "1", "100644", "new", "2", "100644"}).out, want);
+}
+
+// What a change removes is in the body: each old logical line deleted or
+// replaced, every physical line of it, as a documentation line "*- TEXT"
+// just before the change. The body still applies to OLD and gives NEW, as
+// documentation lines are skipped (with comments preserved they become
+// remarks instead).
+TEST(GitDiff, RemovedAndReplacedLinesAreShownAndTheBodyStillApplies) {
+  TempDir dir;
+  const std::string oldText = "10 REM TOP\n20 PRINT \"A\" _\n  ; \"B\"\n\n30 PRINT \"C\"\n40 END\n";
+  const std::string newText = "10 REM TOP\n20 PRINT \"A\" _\n  ; \"X\"\n40 END\n";
+  dir.write("old.bas", oldText);
+  dir.write("new.bas", newText);
+  testutil::RunResult r =
+      gitDiff(dir, {"prog.bas", "old.bas", "1111111", "100644", "new.bas", "2222222", "100644"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string(kHeader) +
+                       "* Merge this against a/prog.bas to produce b/prog.bas\n"
+                       "* REPLACING old line(s) by new\n"
+                       "*- 20 PRINT \"A\" _\n"
+                       "*-   ; \"B\"\n"
+                       "*-\n"
+                       "20 PRINT \"A\" _\n"
+                       "* ------[ first line different ]------\n"
+                       "  ; \"X\"\n"
+                       "* DELETING old line(s)\n"
+                       "*- 30 PRINT \"C\"\n"
+                       "30\n");
+  dir.write("body.mrg", r.out);
+  testutil::RunResult applied = testutil::runTesk({"--apply", "old.bas", "body.mrg"}, dir.path);
+  EXPECT_EQ(applied.status, 0) << applied.err;
+  EXPECT_EQ(applied.out, newText);
+  // The plain compare writes no such lines.
+  testutil::RunResult compared = testutil::runTesk({"--compare", "old.bas", "new.bas"}, dir.path);
+  EXPECT_EQ(compared.out.find("*-"), std::string::npos) << compared.out;
 }
 
 TEST(GitDiff, AddedRenamedUnmergedAndUnchanged) {

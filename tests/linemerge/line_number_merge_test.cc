@@ -119,6 +119,13 @@ TEST(LineNumberMerge, UnnumberedLinesAtTheTop) {
        {"0 X"},
        {"0 X", "10 A", "20 B"},
        {"Merge line# 0 occurs after line# 0", "0 X"}},
+      // Only at the top: a 0 alone that descends from an earlier number
+      // is a merge line like any other, kept with its warning.
+      {"a lone 0 after a number is kept",
+       source,
+       {"5 X", "0", "15 Y"},
+       {"REM S", "5 X", "0", "10 A", "15 Y", "20 B"},
+       {"Merge line# 0 occurs after line# 5", "0"}},
   });
 }
 

@@ -301,38 +301,60 @@ TEST(ThreeWayMerge, LogicalLineZero) {
 
 TEST(ThreeWayMerge, OrderingWarningsOfEachInput) {
   const Lines base = {"10 A", "20 B", "30 C"};
-  checkCases({
-      {"OURS out of order",
-       base,
-       {"10 A", "30 C", "20 X"},
-       base,
-       {"10 A", "30 C", "20 X"},
-       0,
-       {"tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 30: 20 X"}},
-      {"THEIRS out of order",
-       base,
-       base,
-       {"10 A", "20 B", "15 N", "30 C"},
-       {"10 A", "20 B", "15 N", "30 C"},
-       0,
-       {"tesk: warning: THEIRS.BAS:3: Merge line# 15 occurs after line# 20: 15 N"}},
-      {"BASE out of order, and so each version",
-       {"10 A", "30 C", "20 B"},
-       {"10 A", "30 C", "20 B"},
-       {"10 A", "30 X", "20 B"},
-       {"10 A", "30 X", "20 B"},
-       0,
-       {"tesk: warning: BASE.BAS:3: Merge line# 20 occurs after line# 30: 20 B",
-        "tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 30: 20 B",
-        "tesk: warning: THEIRS.BAS:3: Merge line# 20 occurs after line# 30: 20 B"}},
-      {"a number taken twice",
-       base,
-       {"10 A", "20 B", "20 Z", "30 C"},
-       base,
-       {"10 A", "20 B", "20 Z", "30 C"},
-       0,
-       {"tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 20: 20 Z"}},
-  });
+  Options fileNames;  // no -L: the warnings name the files
+  fileNames.labels = {};
+  checkCases(
+      {
+          {"OURS out of order",
+           base,
+           {"10 A", "30 C", "20 X"},
+           base,
+           {"10 A", "30 C", "20 X"},
+           0,
+           {"tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 30: 20 X"}},
+          {"THEIRS out of order",
+           base,
+           base,
+           {"10 A", "20 B", "15 N", "30 C"},
+           {"10 A", "20 B", "15 N", "30 C"},
+           0,
+           {"tesk: warning: THEIRS.BAS:3: Merge line# 15 occurs after line# 20: 15 N"}},
+          {"BASE out of order, and so each version",
+           {"10 A", "30 C", "20 B"},
+           {"10 A", "30 C", "20 B"},
+           {"10 A", "30 X", "20 B"},
+           {"10 A", "30 X", "20 B"},
+           0,
+           {"tesk: warning: BASE.BAS:3: Merge line# 20 occurs after line# 30: 20 B",
+            "tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 30: 20 B",
+            "tesk: warning: THEIRS.BAS:3: Merge line# 20 occurs after line# 30: 20 B"}},
+          {"a number taken twice",
+           base,
+           {"10 A", "20 B", "20 Z", "30 C"},
+           base,
+           {"10 A", "20 B", "20 Z", "30 C"},
+           0,
+           {"tesk: warning: OURS.BAS:3: Source line 20 occurs after line# 20: 20 Z"}},
+      },
+      fileNames);
+}
+
+// A label given with -L names its version in the warnings too (git's merge
+// driver passes the path it merges in the labels, the files being
+// temporary); a version without one keeps its file name.
+TEST(ThreeWayMerge, WarningsNameAVersionByItsLabel) {
+  Options twoLabels;
+  twoLabels.labels = {"ours:prog.bas", "base:prog.bas"};
+  checkCases({{"each version out of order",
+               {"10 A", "30 C", "20 B"},
+               {"10 A", "30 C", "20 B"},
+               {"10 A", "30 X", "20 B"},
+               {"10 A", "30 X", "20 B"},
+               0,
+               {"tesk: warning: base:prog.bas:3: Merge line# 20 occurs after line# 30: 20 B",
+                "tesk: warning: ours:prog.bas:3: Source line 20 occurs after line# 30: 20 B",
+                "tesk: warning: THEIRS.BAS:3: Merge line# 20 occurs after line# 30: 20 B"}}},
+             twoLabels);
 }
 
 TEST(ThreeWayMerge, BaseSectionAndLabels) {

@@ -77,18 +77,56 @@ use_driver() {
   exit $failures
 ) || failures=$((failures + $?))
 
+# 2b. A warning about one side names it by the path git gives (-L labels
+# with %P), not by git's temporary file.
+(
+  make_repo "$work/warn" '100 PRINT "A"\n110 PRINT "B"\n'
+  make_branch theirs '100 PRINT "A"\n110 PRINT "B"\n120 PRINT "T"\n'
+  make_branch ours '100 PRINT "A"\n90 PRINT "DOWN"\n110 PRINT "B"\n'
+  use_driver
+  git merge -q --no-edit theirs >merge.out 2>&1 || fail "the merge with the driver stopped: $(cat merge.out)"
+  grep -q '^tesk: warning: ours:prog.bas:2: Source line 90 occurs after' merge.out ||
+    fail "the warning does not name ours:prog.bas: $(cat merge.out)"
+  grep -q 'merge_file' merge.out && fail "the warning names git's temporary file: $(cat merge.out)"
+  exit $failures
+) || failures=$((failures + $?))
+
 # 3. git diff with the diff driver shows the body of the merge file.
 (
   make_repo "$work/diff" '10 REM TOP\n20 PRINT "A"\n30 PRINT "B"\n40 END\n'
   git config diff.tesk.command "$bin --git-diff"
   printf '10 REM TOP\n15 PRINT "NEW"\n20 PRINT "CHANGED"\n40 END\n' >prog.bas
   git diff >diff.out 2>diff.err || fail "git diff failed: $(cat diff.err)"
-  expect_file diff.out '* ------------[ TESK merge ]-------------\n* Merge this against a/prog.bas to produce b/prog.bas\n* INSERTING new line(s)\n15 PRINT "NEW"\n* REPLACING old line(s) by new\n20 PRINT "CHANGED"\n* DELETING old line(s)\n30'
+  expect_file diff.out '* ------------[ TESK merge ]-------------\n* Merge this against a/prog.bas to produce b/prog.bas\n* INSERTING new line(s)\n15 PRINT "NEW"\n* REPLACING old line(s) by new\n*- 20 PRINT "A"\n20 PRINT "CHANGED"\n* DELETING old line(s)\n*- 30 PRINT "B"\n30'
   [ -s diff.err ] && fail "git diff wrote to standard error: $(cat diff.err)"
   # The same change committed: git show runs the driver when asked to.
   git commit -q -am change
   git show --ext-diff --format= >show.out 2>&1 || fail "git show failed"
   cmp -s show.out diff.out || fail "git show --ext-diff differs from git diff: $(cat show.out)"
+  # The log tells what the changed and deleted lines said.
+  git log -p --ext-diff --format= -1 >log.out 2>&1 || fail "git log -p failed"
+  grep -qx '\*- 30 PRINT "B"' log.out || fail "git log -p does not show the deleted line: $(cat log.out)"
+  exit $failures
+) || failures=$((failures + $?))
+
+# 4. git diff | head: the reader quits early. The diff driver ends quietly
+# with status 0, so git says nothing of an external diff that died.
+(
+  make_repo "$work/head" "$(seq 1 20000 | sed 's/$/ PRINT "OLD"/')\n"
+  git config diff.tesk.command "$bin --git-diff"
+  seq 1 20000 | sed 's/$/ PRINT "NEW"/' >prog.bas
+  git diff 2>diff.err | head -1 >head.out
+  status=${PIPESTATUS[0]}
+  [ "$status" = 0 ] || fail "git diff | head: git's status is $status: $(cat diff.err)"
+  [ -s diff.err ] && fail "git diff | head wrote to standard error: $(cat diff.err)"
+  expect_file head.out '* ------------[ TESK merge ]-------------'
+  # And alone: the driver's own status and standard error.
+  git show HEAD:prog.bas >old.bas
+  "$bin" --git-diff prog.bas old.bas 1111111 100644 prog.bas 2222222 100644 2>alone.err |
+    head -c 10 >/dev/null
+  status=${PIPESTATUS[0]}
+  [ "$status" = 0 ] || fail "tesk --git-diff | head: status $status"
+  [ -s alone.err ] && fail "tesk --git-diff | head wrote to standard error: $(cat alone.err)"
   exit $failures
 ) || failures=$((failures + $?))
 

@@ -118,4 +118,64 @@ else
   fail "status after fg: $(cat "$RUN/.status" 2>/dev/null)"
 fi
 
+# Started from a script (sh job.sh), the program is not the only process
+# that Ctrl-Z stops: the script's shell stops too, and the interactive
+# shell may take the terminal back before the program's handler has put
+# the terminal's modes back. That restore, from the background, once
+# stopped the program inside its handler (SIGTTOU), and after fg it
+# stopped again for good, about one try in four. So: many tries.
+echo "--- Ctrl-Z then fg, many times, with the program started from a script"
+tm kill-server >/dev/null 2>&1
+RUNS=$((RUNS + 1))
+SOCKET="$SOCKET_BASE-$RUNS"
+RUN="$WORK/run$RUNS"
+mkdir -p "$RUN"
+# The program stays a child of the script's shell; its process id is noted.
+printf 'bash -c %q %q /L\n' 'echo $$ > .pid; exec "$0" "$@"' "$BIN" >"$RUN/job.sh"
+tm new-session -d -s tesk -x 80 -y 25 -c "$RUN" \
+  "env -i PATH=$(printf '%q' "$PATH") TERM=screen PS1='$ ' $SHELL_FOR_JOBS -i"
+wait_for '$'
+keys "sh job.sh"
+key Enter
+wait_at 21 4 "${MENU}L"
+pid=$(tesk_pid)
+# Fields 5 and 8 of /proc/PID/stat: the process group and the terminal's
+# foreground group. Stopped with the shell holding the terminal again.
+shell_has_it() {
+  local stat
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  set -- $stat
+  [ "$1" == "T" ] && [ "$3" != "$6" ]
+}
+TRIES=25
+stopped_for_good=""
+for ((try = 1; try <= TRIES; try++)); do
+  key C-z
+  for ((i = 0; i < 400; i++)); do
+    shell_has_it && break
+    sleep 0.02
+  done
+  if ! shell_has_it; then
+    stopped_for_good="try $try: the shell never had the job stopped"
+    break
+  fi
+  # Only a whole new frame brings the menu back onto a clear screen.
+  printf '\033[H\033[2J' >"$(pane_tty)"
+  wait_row 21 ""
+  keys "fg"
+  key Enter
+  if ! wait_at 21 4 "${MENU}L" 5; then
+    stopped_for_good="try $try: the program stayed stopped after fg"
+    break
+  fi
+done
+if [ -z "$stopped_for_good" ]; then
+  pass "the menu came back after each of $TRIES stops of a script"
+  keys q
+  wait_for '$'
+else
+  fail "$stopped_for_good"
+fi
+
 finish

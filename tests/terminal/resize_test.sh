@@ -1,6 +1,7 @@
-# A terminal smaller than 80 x 25 shows the top left of the screen, clipped;
-# growing it again redraws the whole screen at once (SIGWINCH), while the
-# program waits for a key.
+# A terminal smaller than 80 x 25 shows a notice in the middle, naming the
+# size needed and the size there is, in place of the screen; keys are read
+# all the while, and growing the terminal to fit draws the whole screen at
+# once (SIGWINCH), while the program waits for a key.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 MENU="C)onfigure, F)ile compare, L)ine# merge, M)erge, Q)uit (C,F,L,M,Q): "
@@ -10,15 +11,19 @@ wait_at 21 4 "${MENU}L"
 keys c
 wait_at 1 18 "TESK - CONFIGURATION   Ver 2.2"
 
-# Smaller: rows and columns past the terminal's are left out, nothing wraps.
-tm resize-window -t tesk -x 40 -y 12
-wait_row 3 "           Source EXTENSION: BAS" 5 && pass "row 3 clipped to 40 columns"
-expect_row 1 "                 TESK - CONFIGURATION"
-expect_row 12 "           Write WARNINGS to: WARNING"
-# Typing goes on; the prompt row below the terminal is not shown.
+# Smaller: the notice, centred, and nothing of the screen.
+tm resize-window -t tesk -x 60 -y 20
+wait_row 10 "                    this one is 60 x 20." 5 && pass "the notice names 60 x 20"
+expect_row 9 "             TESK needs a terminal of 80 x 25;"
+expect_row 11 "             Make it larger to see the screen."
+[ "$(screen_text | grep -c .)" = 3 ] && pass "only the notice is shown" ||
+  fail "more than the notice: $(screen_text)"
+# Typing goes on: E opens the first field (seen below once it fits).
 keys e
-sleep 0.3
-expect_cursor 3 30
+# Another size that does not fit: the notice follows it.
+tm resize-window -t tesk -x 40 -y 12
+wait_row 6 "          this one is 40 x 12." 5 && pass "the notice names 40 x 12"
+expect_row 5 "   TESK needs a terminal of 80 x 25;"
 
 # Back to 80 x 25: everything is there again.
 tm resize-window -t tesk -x 80 -y 25
@@ -52,5 +57,22 @@ wait_exit
 expect_status 0
 expect_terminal_restored
 [ -e "$RUN/TESK.CFG" ] && fail "TESK.CFG written without S" || pass "no TESK.CFG without S"
+
+# A run that ends in a small terminal leaves what fits of its last screen,
+# not the notice.
+start_tesk /L
+wait_at 21 4 "${MENU}L"
+keys c
+wait_at 1 18 "TESK - CONFIGURATION   Ver 2.2"
+tm resize-window -t tesk -x 60 -y 20
+wait_for "this one is 60 x 20." 5
+keys q
+wait_for "this one is 60 x 20." 5
+keys q
+wait_exit
+expect_status 0
+wait_row 3 "           Source EXTENSION: BAS" 5 && pass "the last screen is left, clipped"
+screen_text | grep -q "TESK needs a terminal" && fail "the notice was left at the end"
+expect_terminal_restored
 
 finish

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "test_util.h"
+#include "textio/replacement.h"
 
 using testutil::directoryEntries;
 using testutil::TempDir;
@@ -158,6 +159,22 @@ TEST_F(ChannelsTest, AnOpenFileIsNeverOpenedForOutput) {
   EXPECT_EQ(dir.read("SRC.BAS"), "10 KEEP\r\n");
   ASSERT_EQ(openOutput(4, "WARNING"), 0);
   EXPECT_EQ(openOutput(3, "WARNING"), 55);
+}
+
+// An output is written to a temporary file and renamed over its target at
+// the end: the target, under any name, is taken as well.
+TEST_F(ChannelsTest, TheFileAnOutputReplacesIsNeverOpenedForOutputAgain) {
+  dir.write("NEW.BAS", "");
+  symlink("NEW.BAS", dir.file("LINK.BAS").c_str());
+  ASSERT_EQ(openOutput(3, "NEW.BAS"), 0);
+  for (const char* name : {"NEW.BAS", "new.bas", "LINK.BAS"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(openOutput(4, name), 55);
+    EXPECT_EQ(openConflictChannel(), 3);
+  }
+  writeLine(3, "10 NEW");
+  closeChannel(3);
+  EXPECT_EQ(dir.read("NEW.BAS"), "10 NEW\r\n");
 }
 
 TEST_F(ChannelsTest, FileQueries) {

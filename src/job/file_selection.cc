@@ -1,6 +1,6 @@
 // The file form of a job, the opening of its three files with the
 // replacement-name recovery, the status labels and the USING FILES line.
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 #include <string>
 
@@ -86,6 +86,11 @@ bool openWithRecovery(int channel, std::string& name, bool output) {
 // What an error 55 means in the Unix form, by where the file is open.
 std::string alreadyOpenText(int holder) {
   if (holder == kWarningsChannel) return "Is the warnings file of this run";
+  if (holder == kRunInputHolder) return "Is the configuration file of this run";
+  // The backup name of -i naming SOURCE itself (a hard link).
+  if (holder == kSourceChannel && openFailureOnBackup()) return "Is an input of this job";
+  if (holder == kSourceChannel && !run.compareMode && channelSwitches.outputMayReplaceSource)
+    return "Is an input of this job (-i replaces only a regular file)";
   if (holder == kSourceChannel && !run.compareMode)
     return "Is an input of this job (only -i may replace " +
            fileSelection.unixOpening.sourceOperand + ")";
@@ -167,9 +172,10 @@ void openJobFiles() {
 }
 
 void reportUnixOpenError(int error, const std::string& name) {
+  const bool backup = openFailureOnBackup();
   std::string text =
       error == kErrFileAlreadyOpen ? alreadyOpenText(openConflictChannel()) : openErrorText(error);
-  writeErrorLine(name + ": " + text + " (" + std::to_string(error) + ")");
+  writeTroubleLine(backup ? channelSwitches.outputBackupName : name, text, error);
 }
 
 void selectFiles() {

@@ -1,7 +1,7 @@
 // The file form of a job, opening its files with the replacement-name
 // recovery, the status labels and the USING FILES line: on the in-memory
 // screen, and through batch runs of the built binary.
-#include "textio/file_selection.h"
+#include "job/file_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "config/tables.h"
 #include "console/screen.h"
 #include "test_util.h"
 #include "textio/channels.h"
@@ -316,6 +317,27 @@ TEST(FileSelection, NextJobCanOpenAfterAQuit) {
   selectFiles();
   EXPECT_EQ(fileSelection.fileMenuChoice, "R");
   EXPECT_FALSE(fileSelection.openFailed) << "cleared by the next selection";
+  closeAllChannels();
+}
+
+// A job that stopped inside an include file would leave it open on channel
+// 5; the next job's opening closes it first, so the file is no input of
+// that job and its output may name it.
+TEST(FileSelection, AnIncludeFileLeftOpenIsClosedBeforeTheNextJobOpens) {
+  TempDir dir;
+  dir.write("SRC.BAS", crlf({"10 A"}));
+  dir.write("MRG.MRG", crlf({"10 B"}));
+  dir.write("INC.MRG", crlf({"20 C"}));
+  startRun(dir, "", true, false);
+  ASSERT_EQ(openInput(kIncludeChannel, "INC.MRG"), 0);
+  run.sourceFileName = "SRC";
+  run.changesFileName = "MRG";
+  run.outputFileName = "INC.MRG";
+  selectFiles();
+  EXPECT_FALSE(fileSelection.openFailed);
+  EXPECT_EQ(fileSelection.fileMenuChoice, "R");
+  EXPECT_FALSE(channelOpen(kIncludeChannel));
+  EXPECT_TRUE(channelOpen(kOutputChannel));
   closeAllChannels();
 }
 

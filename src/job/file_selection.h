@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "config/tables.h"
 #include "textio/channels.h"
 
 // How the Unix form opens a job's files; all off in the DOS form.

@@ -21,7 +21,7 @@
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
 #include "driver/unix_form.h"
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"

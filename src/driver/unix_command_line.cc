@@ -8,7 +8,7 @@
 #include "config/run_state.h"
 #include "console/command_options.h"
 #include "driver/title_screen.h"
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 #include "genmerge/merge_engine.h"
 #include "linemerge/file_compare.h"
 #include "linemerge/git_diff.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 #include "job/file_selection.h"
 
 enum class EolChoice { Keep, Lf, CrLf };

@@ -15,7 +15,7 @@
 #include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 #include "job/file_selection.h"
 #include "linemerge/file_compare.h"
 #include "meta/metacommands.h"

@@ -3,7 +3,7 @@
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "console/signals.h"
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 #include "linemerge/file_compare.h"
 #include "textio/channels.h"
 #include "textio/output_writer.h"

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -15,7 +16,8 @@ struct MyersSearch {
   std::span<const std::int32_t> a, b;
   std::vector<char>* changedA = nullptr;
   std::vector<char>* changedB = nullptr;
-  std::vector<std::int64_t> forward, backward;
+  // Every diagonal is written before it is read, so they start unfilled.
+  std::unique_ptr<std::int64_t[]> forward, backward;
   std::int64_t diagonalOffset = 0;
   // Past this many edit steps in one middle-snake search, the best point reached
   // so far is taken as the split: the result stays correct, the work bounded.
@@ -156,6 +158,10 @@ Reduced dropUnmatched(std::span<const std::int32_t> a, std::span<const std::int3
   for (std::int32_t id : a) inA[static_cast<std::size_t>(id)] = 1;
   for (std::int32_t id : b) inB[static_cast<std::size_t>(id)] = 1;
   Reduced r;
+  r.a.reserve(a.size());
+  r.keptA.reserve(a.size());
+  r.b.reserve(b.size());
+  r.keptB.reserve(b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (inB[static_cast<std::size_t>(a[i])]) {
       r.a.push_back(a[i]);
@@ -187,10 +193,10 @@ void markChanges(std::span<const std::int32_t> a, std::span<const std::int32_t> 
   const std::int64_t n = static_cast<std::int64_t>(r.a.size());
   const std::int64_t m = static_cast<std::int64_t>(r.b.size());
   s.diagonalOffset = m + 1;
-  s.forward.assign(static_cast<std::size_t>(n + m + 3), 0);
-  s.backward.assign(static_cast<std::size_t>(n + m + 3), 0);
+  s.forward = std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(n + m + 3));
+  s.backward = std::make_unique_for_overwrite<std::int64_t[]>(static_cast<std::size_t>(n + m + 3));
   s.costLimit = std::max<std::int64_t>(
-      2048, static_cast<std::int64_t>(std::sqrt(static_cast<double>(n + m)) * 16));
+      256, static_cast<std::int64_t>(std::sqrt(static_cast<double>(n + m)) * 4));
   compareRange(s, 0, n, 0, m);
   for (std::size_t i = 0; i < subA.size(); ++i)
     if (subA[i]) changedA[static_cast<std::size_t>(r.keptA[i])] = 1;
@@ -321,23 +327,96 @@ std::vector<DiffHunk> diffIds(std::span<const std::int32_t> oldIds,
   return diffWithBlanks(oldIds, newIds, idCount, {}, {});
 }
 
+namespace {
+
+// A 64-bit hash of a line, eight bytes at a time.
+std::uint64_t hashLine(std::string_view line) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ line.size();
+  size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data() + i, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, line.data() + i, line.size() - i);
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 29);
+}
+
+// Lines to ids: equal lines get one id. Open addressing over a table of at
+// least a quarter more slots than lines, so a probe sequence stays short; a
+// slot is eight bytes (part of the hash, and the id), the line of an id is
+// kept apart, so the table stays small in the cache.
+struct LineIds {
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t id = -1;
+  };
+  std::vector<Slot> slots;
+  std::vector<std::string_view> lineOfId;
+  std::vector<char> blankOfId;  // the line of the id holds blanks and tabs only
+
+  explicit LineIds(size_t lines) {
+    size_t size = 16;
+    while (size < lines + lines / 4) size *= 2;
+    slots.resize(size);
+    lineOfId.reserve(lines);
+    blankOfId.reserve(lines);
+  }
+  std::int32_t count() const { return static_cast<std::int32_t>(lineOfId.size()); }
+  std::int32_t idOf(std::string_view line) {
+    const std::uint64_t hash = hashLine(line);
+    const std::uint32_t check = static_cast<std::uint32_t>(hash >> 32);
+    const size_t mask = slots.size() - 1;
+    for (size_t i = static_cast<size_t>(hash) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots[i];
+      if (slot.id < 0) {
+        slot = {check, count()};
+        lineOfId.push_back(line);
+        blankOfId.push_back(isBlankLine(line) ? 1 : 0);
+        return slot.id;
+      }
+      if (slot.hash == check && lineOfId[static_cast<size_t>(slot.id)] == line) return slot.id;
+    }
+  }
+};
+
+}  // namespace
+
 std::vector<DiffHunk> diffLines(std::span<const std::string_view> oldLines,
                                 std::span<const std::string_view> newLines) {
-  std::unordered_map<std::string_view, std::int32_t> idOf;
-  idOf.reserve(oldLines.size() + newLines.size());
-  auto toIds = [&idOf](std::span<const std::string_view> lines, std::vector<std::int32_t>& ids,
-                       std::vector<char>& blank) {
-    ids.reserve(lines.size());
+  // The common head and tail are compared as they stand, and only the middle
+  // is hashed and searched.
+  size_t head = 0;
+  while (head < oldLines.size() && head < newLines.size() && oldLines[head] == newLines[head])
+    ++head;
+  size_t tail = 0;
+  while (tail < oldLines.size() - head && tail < newLines.size() - head &&
+         oldLines[oldLines.size() - 1 - tail] == newLines[newLines.size() - 1 - tail])
+    ++tail;
+  const auto oldMiddle = oldLines.subspan(head, oldLines.size() - head - tail);
+  const auto newMiddle = newLines.subspan(head, newLines.size() - head - tail);
+  LineIds ids(oldMiddle.size() + newMiddle.size());
+  auto toIds = [&ids](std::span<const std::string_view> lines, std::vector<std::int32_t>& out,
+                      std::vector<char>& blank) {
+    out.reserve(lines.size());
     blank.reserve(lines.size());
     for (std::string_view line : lines) {
-      auto [it, added] = idOf.try_emplace(line, static_cast<std::int32_t>(idOf.size()));
-      ids.push_back(it->second);
-      blank.push_back(isBlankLine(line) ? 1 : 0);
+      const std::int32_t id = ids.idOf(line);
+      out.push_back(id);
+      blank.push_back(ids.blankOfId[static_cast<size_t>(id)]);
     }
   };
   std::vector<std::int32_t> a, b;
   std::vector<char> blankA, blankB;
-  toIds(oldLines, a, blankA);
-  toIds(newLines, b, blankB);
-  return diffWithBlanks(a, b, static_cast<std::int32_t>(idOf.size()), blankA, blankB);
+  toIds(oldMiddle, a, blankA);
+  toIds(newMiddle, b, blankB);
+  std::vector<DiffHunk> hunks = diffWithBlanks(a, b, ids.count(), blankA, blankB);
+  for (DiffHunk& h : hunks) {
+    h.oldStart += static_cast<std::int64_t>(head);
+    h.newStart += static_cast<std::int64_t>(head);
+  }
+  return hunks;
 }

@@ -285,19 +285,63 @@ bool readLine(int n, std::string& text) {
   return true;
 }
 
+namespace {
+
+// The rest of c's file after what its buffer holds, into bytes (see
+// takeWholeInput). A regular file is read in one step of its size.
+void readRest(Channel& c, std::string& bytes) {
+  const size_t buffered = c.buf ? c.in.len - c.in.pos : 0;
+  struct stat st;
+  size_t regularSize = 0;
+  if (fstat(c.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    regularSize = static_cast<size_t>(st.st_size);
+  size_t step = kReadBufferBytes;
+  if (regularSize > buffered) step = std::max(step, regularSize - buffered);
+  // Room for the whole file and the read that finds its end, in one block.
+  bytes.reserve(buffered + step + 4096);
+  if (buffered > 0) bytes.append(c.buf.get() + c.in.pos, buffered);
+  while (!c.endOfData) {
+    const size_t have = bytes.size();
+    // Past 4 GiB the text cannot be held (error 7), as a line past 1 GiB.
+    if (step > kMostLineBytes * 4 - std::min(have, kMostLineBytes * 4))
+      failRead(c, kErrOutOfMemory, "file too large");
+    bytes.resize(have + step);
+    ssize_t got = 0;
+    do {
+      got = ::read(c.fd, bytes.data() + have, step);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      const int error = errno;
+      bytes.resize(have);
+      failRead(c, dosErrorFromErrno(error), std::strerror(error));
+    }
+    bytes.resize(have + static_cast<size_t>(got));
+    if (got == 0) break;
+    // A regular file read to its size needs only the read that finds its end.
+    step = regularSize > 0 && bytes.size() >= regularSize ? 4096 : std::max(step, bytes.size());
+  }
+}
+
+}  // namespace
+
 bool takeWholeInput(int n, std::string& bytes) {
   bytes.clear();
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
-  if (!c->buf) allocateReadBuffer(*c);
   beforeInputMoves();
-  bytes.append(c->buf.get() + c->in.pos, c->in.len - c->in.pos);
-  while (!c->endOfData) {
-    c->in.pos = c->in.len = 0;
-    if (!fill(*c)) break;
-    bytes.append(c->buf.get(), c->in.len);
-  }
-  // The same bytes, from memory, for the line reads that follow.
+  // Memory that runs out here ends the run as anywhere else (Error 7).
+  readRest(*c, bytes);
+  c->in.pos = c->in.len = 0;
+  c->in.skipLineFeed = false;
+  c->blockStart = kNoBlock;
+  c->endOfData = true;
+  return true;
+}
+
+void giveBackInput(int n, const std::string& bytes) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return;
+  beforeInputMoves();
   auto copy = std::make_unique_for_overwrite<char[]>(std::max<size_t>(bytes.size(), 1));
   std::memcpy(copy.get(), bytes.data(), bytes.size());
   c->buf = std::move(copy);
@@ -307,7 +351,6 @@ bool takeWholeInput(int n, std::string& bytes) {
   c->in.skipLineFeed = false;
   c->blockStart = kNoBlock;
   c->endOfData = true;
-  return true;
 }
 
 bool peekLines(int n, std::vector<std::string>& lines, size_t count) {

@@ -98,11 +98,14 @@ bool atEndOfFile(int n);
 // does not fit the read buffer, or when a line has been taken already.
 LineEnd firstLineEnd(int n, LineEnd fallback);
 // Every byte of input channel n, none of its lines taken yet, into bytes
-// as they stand (line ends, Ctrl-Z and all); the channel then gives the
-// same lines again, read from memory. False (bytes empty) for a channel
-// that is not open for input or has given lines already. A read error ends
-// the run as for readLine.
+// as they stand (line ends, Ctrl-Z and all); the channel is then at its
+// end. False (bytes empty) for a channel that is not open for input or has
+// given lines already. A read error, or a file over 4 GiB, ends the run as
+// for readLine; memory that runs out ends it with Error 7, as anywhere.
 bool takeWholeInput(int n, std::string& bytes);
+// After takeWholeInput: the channel gives those bytes again, from memory,
+// as its lines.
+void giveBackInput(int n, const std::string& bytes);
 // Up to count first lines of input channel n (without their line ends),
 // read ahead without taking them; only what the read buffer holds. False
 // when there is none, or the channel has given lines already.

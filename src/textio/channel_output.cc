@@ -82,6 +82,12 @@ void writeOut(Channel& c) {
   c.outUsed = held;
 }
 
+void takeOffFinalLineEnd(Channel& c) {
+  if (!c.dropFinalLineEnd) return;
+  c.outUsed -= std::min(c.outUsed, lineEndText(c.lineEnd).size());
+  c.dropFinalLineEnd = false;
+}
+
 void dropFinalLineEnd(int n) {
   Channel* c = channelAt(n);
   if (c && c->fd >= 0 && c->output) c->dropFinalLineEnd = true;

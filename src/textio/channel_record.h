@@ -58,7 +58,7 @@ struct Channel {
   bool backupExists = false;        // and then the identity of the file there
   dev_t backupDevice = 0;
   ino_t backupInode = 0;
-  bool backupRead = false;  // an input (an include) asked for the backup's file
+  bool backupRead = false;        // an input (an include) asked for the backup's file
   bool dropFinalLineEnd = false;  // output: the last line goes out without its line end
 };
 
@@ -89,10 +89,11 @@ int channelNumber(const Channel& c);
 void beforeInputMoves();
 
 // channel_output.cc: writes out what c holds buffered; a failure as in
-// failWrite.
+// failWrite. A final line end that is to be dropped stays in the buffer.
 void writeOut(Channel& c);
-// channel_output.cc: the bytes that end a line.
-std::string_view lineEndText(LineEnd end);
+// channel_output.cc: before the last write of a complete output, drops the
+// final line end when dropFinalLineEnd asks for it.
+void takeOffFinalLineEnd(Channel& c);
 // channel_output.cc: a failed write or completion: the output is given up
 // (dropChannel), "Error N writing file NAME" shown, and the run ends with
 // status 1.

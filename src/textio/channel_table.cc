@@ -162,10 +162,7 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
 // The last of a complete output: the rest of its buffer written, the file
 // closed and, for a replaced output, renamed over its target.
 void completeOutput(Channel& c) {
-  if (c.dropFinalLineEnd) {
-    c.outUsed -= std::min(c.outUsed, lineEndText(c.lineEnd).size());
-    c.dropFinalLineEnd = false;
-  }
+  takeOffFinalLineEnd(c);
   if (c.outUsed > 0) writeOut(c);
   if (c.standardStream) {
     c = Channel{};  // standard output stays open for whoever writes next

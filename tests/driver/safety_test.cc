@@ -338,8 +338,10 @@ TEST(Safety, LogicalLineOverTheLineArraysIsLeftOutOfTheMergeFile) {
     auto apply = testutil::runJob(dir, {"/B/L", "OLD", "CH", "OUT"}, "OUT.BAS");
     EXPECT_EQ(apply.run.status, 0) << apply.run.err;
     EXPECT_EQ(apply.output, withEnd(c.oldLine, "20 STOP"));
-    // The Unix form walks the same way: differences, and the same merge file.
-    auto r = runTesk({"--compare", "OLD.BAS", "NEW.BAS"}, dir.path);
+    // The Unix form walks the same way when asked for the line-number form:
+    // differences, and the same merge file. (Left to choose, it writes the
+    // general form, which carries such a line.)
+    auto r = runTesk({"--compare", "--format=numbered", "OLD.BAS", "NEW.BAS"}, dir.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(testutil::splitLines(r.out).back(), "20 STOP");
   }

@@ -1,6 +1,7 @@
 // The corpus pairs with their line numbers stripped: real edits of programs
 // that are not numbered. Each pair must go through --compare (which writes
-// the general form) and --apply back to NEW byte for byte.
+// the general form) and --apply back to NEW byte for byte; and so must each
+// pair as it stands, in whichever form compare picks for it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,6 +60,26 @@ TEST(UnnumberedCorpus, EveryPairRoundTripsThroughCompareAndApply) {
     ++pairsSeen;
   }
   EXPECT_GT(pairsSeen, 0);
+}
+
+TEST(UnnumberedCorpus, EveryPairAsItStandsRoundTripsToo) {
+  const std::filesystem::path pairs = testutil::corpusDir() + "/pairs";
+  if (!std::filesystem::is_directory(pairs)) {
+    GTEST_SKIP() << "corpus not found at " << pairs
+                 << "; configure with -DTESK_CORPUS_DIR=<corpus> to round-trip its pairs";
+  }
+  for (const std::string& id : testutil::directoryEntries(pairs.string())) {
+    SCOPED_TRACE("pair " + id);
+    TempDir dir;
+    const std::string newBytes = testutil::readFile(pairs / id / "NEW.BAS");
+    dir.write("OLD.BAS", testutil::readFile(pairs / id / "OLD.BAS"));
+    dir.write("NEW.BAS", newBytes);
+    auto compared = testutil::runTesk({"--compare", "OLD.BAS", "NEW.BAS", "-o", "X.MRG"}, dir.path);
+    EXPECT_LE(compared.status, 1) << compared.err;
+    auto applied = testutil::runTesk({"--apply", "OLD.BAS", "X.MRG", "-o", "OUT.BAS"}, dir.path);
+    EXPECT_EQ(applied.status, 0) << applied.err;
+    EXPECT_TRUE(dir.read("OUT.BAS") == newBytes) << "apply did not give NEW back";
+  }
 }
 
 }  // namespace

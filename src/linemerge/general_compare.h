@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/channels.h"
 #include "job/file_selection.h"
+#include "textio/channels.h"
 
 enum class CompareFormat { Automatic, Numbered, General };
 
@@ -27,20 +27,28 @@ extern GeneralCompareState generalCompare;
 struct TextLines {
   std::vector<std::string_view> lines;  // views into the bytes
   int64_t crLfEnds = 0, lfEnds = 0, crEnds = 0;
-  bool lastWithoutEnd = false;  // the last line has no line end
-  bool endedByCtrlZ = false;    // a Ctrl-Z ended the text (it and what follows are not lines)
+  LineEnd firstEnd = LineEnd::CrLf;  // of the first line; CR LF when it has none
+  bool lastWithoutEnd = false;       // the last line has no line end
+  bool endedByCtrlZ = false;         // a Ctrl-Z ended the text (it and what follows are not lines)
 };
 
 TextLines splitTextLines(std::string_view bytes);
 
-// A numbered program: every physical line that is not blank and not a
-// documentation line begins with a line number or continues the line above
-// (which ends with the continuation character); the numbers ascend, from
-// above 0 and below the end line number; and no logical line, the lines
-// ahead of the first number included, has the physical-line capacity of
-// lines or more. An empty file is one.
+// A numbered program, which a line-number merge file carries exactly: the
+// lines ahead of the first line number are blank; the numbers ascend, from
+// above 0 and below the end line number; no line holds its number alone,
+// and no line's first word begins with the documentation character; and no
+// logical line (a numbered line and the lines after it up to the next
+// number), the blank lines ahead of the first number included, has the
+// physical-line capacity of lines or more. Lines are read as the readers
+// read them: a line that continues the one above (which ends with the
+// continuation character) never takes a number. An empty file is one.
 bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity);
 
+// Whether a line-number merge file, applied to OLD with the line ends that
+// --apply keeps (OLD's first), gives NEW's bytes: NEW's lines all end so,
+// the last one too, and no Ctrl-Z ends NEW.
+bool lineEndsCarried(const TextLines& oldText, const TextLines& newText);
 // The first header line of a general merge file that compare writes.
 std::string generalHeaderLine();
 // The general body: the commands that turn oldText into newText, through the

@@ -1,4 +1,8 @@
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -73,12 +77,8 @@ void writeNewLines(const char* command, const TextLines& newText, int64_t from, 
 // Which line end NEW's lines have: that of its first line (CR LF when it
 // has none); mixed tells whether any other line ends differently.
 LineEnd newLineEnd(const TextLines& text, bool& mixed) {
-  const int64_t ended = text.crLfEnds + text.lfEnds + text.crEnds;
-  LineEnd end = LineEnd::CrLf;
-  if (text.lfEnds > 0 && (text.crLfEnds == 0 || text.lfEnds == ended)) end = LineEnd::Lf;
-  if (text.crEnds == ended && ended > 0) end = LineEnd::Cr;
   mixed = (text.crLfEnds > 0) + (text.lfEnds > 0) + (text.crEnds > 0) > 1;
-  return end;
+  return text.firstEnd;
 }
 
 // The notes for --apply, and a warning for what no merge file can carry.
@@ -95,10 +95,6 @@ void writeNotes(const TextLines& newText, LineEnd end, bool mixed) {
   }
 }
 
-bool isBlank(std::string_view line) {
-  return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 std::string_view firstWordOf(std::string_view line) {
   const size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -106,36 +102,53 @@ std::string_view firstWordOf(std::string_view line) {
   return line.substr(start, end == std::string_view::npos ? end : end - start);
 }
 
+// The first CR or LF in data[pos, size), or size: 16 bytes at a time.
+size_t lineEndAt(const char* data, size_t pos, size_t size) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; pos + 16 <= size; pos += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    if (hits != 0) return pos + static_cast<size_t>(__builtin_ctz(hits));
+  }
+#endif
+  for (; pos < size; ++pos)
+    if (data[pos] == '\r' || data[pos] == '\n') return pos;
+  return size;
+}
+
 }  // namespace
 
 TextLines splitTextLines(std::string_view bytes) {
   TextLines text;
+  const char* const data = bytes.data();
+  // A Ctrl-Z ends the text: a line it stands in is the last one, without a
+  // line end.
+  size_t size = bytes.size();
+  if (const void* z = std::memchr(data, kCtrlZ, size)) {
+    size = static_cast<size_t>(static_cast<const char*>(z) - data);
+    text.endedByCtrlZ = true;
+  }
+  text.lines.reserve(size / 16 + 16);
   size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = pos;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != kCtrlZ)
-      ++end;
-    if (end == bytes.size()) {
-      text.lines.push_back(bytes.substr(pos));
+  while (pos < size) {
+    const size_t end = lineEndAt(data, pos, size);
+    text.lines.push_back(bytes.substr(pos, end - pos));
+    if (end == size) {
       text.lastWithoutEnd = true;
       break;
     }
-    if (bytes[end] == kCtrlZ) {
-      // A Ctrl-Z right at a line start ends the text; inside a line, that
-      // line is the last one.
-      if (end > pos) text.lines.push_back(bytes.substr(pos, end - pos));
-      text.lastWithoutEnd = end > pos;
-      text.endedByCtrlZ = true;
-      break;
-    }
-    text.lines.push_back(bytes.substr(pos, end - pos));
-    if (bytes[end] == '\n') {
+    const bool first = text.lines.size() == 1;
+    if (data[end] == '\n') {
+      if (first) text.firstEnd = LineEnd::Lf;
       ++text.lfEnds;
       pos = end + 1;
-    } else if (end + 1 < bytes.size() && bytes[end + 1] == '\n') {
+    } else if (end + 1 < size && data[end + 1] == '\n') {
       ++text.crLfEnds;
       pos = end + 2;
     } else {
+      if (first) text.firstEnd = LineEnd::Cr;
       ++text.crEnds;
       pos = end + 1;
     }
@@ -145,12 +158,15 @@ TextLines splitTextLines(std::string_view bytes) {
 
 bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity) {
   double last = 0;
-  bool continued = false;
-  int64_t physical = 0;  // lines of the logical line in hand
+  bool continued = false;  // the line before ends with the continuation character
+  bool numbered = false;   // a line number has been met
+  int64_t physical = 0;    // lines of the logical line in hand
   for (std::string_view line : lines) {
-    const bool continues = continued;
-    continued = endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
     const std::string_view word = firstWordOf(line);
+    // As the readers judge it: a blank line ends a continuation.
+    const bool continues = continued && !word.empty();
+    continued = !word.empty() &&
+                endsWithContinuation(line, settings.continuationChar, settings.remarkStart);
     // A merge file's reader takes such a line as a documentation line.
     if (!word.empty() && !settings.docChar.empty() && word.starts_with(settings.docChar))
       return false;
@@ -159,14 +175,21 @@ bool isNumberedProgram(const std::vector<std::string_view>& lines, int capacity)
       // A number alone would read as the deletion of that line.
       if (number <= last || number >= kEndLineNumber || holdsOnlyFirstWord(line)) return false;
       last = number;
-      physical = 1;
-    } else {
-      if (!continues && !isBlank(line)) return false;
-      ++physical;
+      numbered = true;
+      physical = 0;
+    } else if (!numbered && !word.empty()) {
+      return false;  // text ahead of the first number
     }
-    if (physical >= capacity) return false;
+    if (++physical >= capacity) return false;
   }
   return true;
+}
+
+bool lineEndsCarried(const TextLines& oldText, const TextLines& newText) {
+  if (newText.lastWithoutEnd || newText.endedByCtrlZ) return false;
+  bool mixed = false;
+  const LineEnd end = newLineEnd(newText, mixed);
+  return newText.lines.empty() || (!mixed && end == oldText.firstEnd);
 }
 
 std::string generalHeaderLine() {
@@ -205,12 +228,14 @@ void compareInForm(void (*header)(bool general)) {
   const int capacity = lineCapacity();
   bool general = generalCompare.format == CompareFormat::General;
   if (generalCompare.format == CompareFormat::Automatic)
-    general =
-        !isNumberedProgram(oldText.lines, capacity) || !isNumberedProgram(newText.lines, capacity);
+    general = !isNumberedProgram(oldText.lines, capacity) ||
+              !isNumberedProgram(newText.lines, capacity) || !lineEndsCarried(oldText, newText);
   generalCompare.general = general;
   header(general);
   if (!general) {
     // The channels give the same lines again, from memory.
+    giveBackInput(kSourceChannel, oldBytes);
+    giveBackInput(kMergeChannel, newBytes);
     writeChanges();
     return;
   }

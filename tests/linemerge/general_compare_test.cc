@@ -1,6 +1,6 @@
 // --compare in the Unix form: the general merge form for programs that are
 // not numbered, and --apply carrying it out.
-#include "genmerge/general_compare.h"
+#include "linemerge/general_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,11 @@ TEST(GeneralCompare, FormFollowsWhetherBothAreNumbered) {
       {"a line of its number alone", numbered, "10 PRINT 1\n20\n", false},
       {"indented numbers", numbered, "  10 PRINT 1\n  20 PRINT 2\n", true},
       {"continued line", numbered, "10 PRINT 1; _\n  2\n20 PRINT 2\n", true},
-      {"unnumbered line after a number", numbered, "10 PRINT 1\nPRINT 1.5\n20 PRINT 2\n", false},
+      {"unnumbered lines after a number", numbered, "10 PRINT 1\nSTART:\n  PRINT 1.5\n20 PRINT 2\n",
+       true},
+      {"blank lines ahead of the first number", "\n\n" + numbered, numbered, true},
+      {"a continued number that does not ascend", numbered, "10 PRINT 1; _\n5 STOP\n20 PRINT 2\n",
+       true},
       {"code ahead of the first number", "PRINT 0\n" + numbered, numbered, false},
       {"numbers not ascending", numbered, "20 PRINT 2\n10 PRINT 1\n", false},
       {"a repeated number", numbered, "10 PRINT 1\n10 PRINT 2\n", false},
@@ -224,6 +228,15 @@ TEST(GeneralCompare, SplitsAsTheChannelsDo) {
   EXPECT_EQ(text.crEnds, 1);
   EXPECT_TRUE(text.lastWithoutEnd);
   EXPECT_TRUE(text.endedByCtrlZ);
+  // Lines longer than the 16 bytes searched at a time.
+  const TextLines longer =
+      splitTextLines("0123456789abcdefghij\r0123456789abcdefghijklmnopq\r\n0123456789abcdef\n");
+  ASSERT_EQ(longer.lines.size(), 3u);
+  EXPECT_EQ(longer.lines[0], "0123456789abcdefghij");
+  EXPECT_EQ(longer.lines[1], "0123456789abcdefghijklmnopq");
+  EXPECT_EQ(longer.lines[2], "0123456789abcdef");
+  EXPECT_EQ(longer.firstEnd, LineEnd::Cr);
+  EXPECT_FALSE(longer.lastWithoutEnd);
 }
 
 }  // namespace

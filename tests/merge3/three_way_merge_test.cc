@@ -424,6 +424,17 @@ TEST(ThreeWayMerge, LogicalLinesOverTheCapacity) {
            {"10 A", "C", "20 D"},
            {"10 A", "B", "C", "20 X"},
            {"10 A", "C", "20 X"}},
+          {"logical lines of the capacity: by number, insertions side by side merge",
+           {"100 A", "B", "110 C"},
+           {"100 A", "B", "105 X", "110 C"},
+           {"100 A", "B", "107 Y", "110 C"},
+           {"100 A", "B", "105 X", "107 Y", "110 C"}},
+          {"one line over it: by text, insertions at one place conflict",
+           {"100 A", "B", "B2", "110 C"},
+           {"100 A", "B", "B2", "105 X", "110 C"},
+           {"100 A", "B", "B2", "107 Y", "110 C"},
+           {"100 A", "B", "B2", kOurs, "105 X", kSep, "107 Y", kTheirs, "110 C"},
+           1},
       },
       two);
 }

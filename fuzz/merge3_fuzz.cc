@@ -11,6 +11,7 @@
 //   of the diff of B and X; likewise Y with the THEIRS sections. A clean
 //   merge is both.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -107,10 +108,20 @@ std::vector<std::string_view> viewsOf(const Lines& lines) {
   return {lines.begin(), lines.end()};
 }
 
-// Every hunk of the diff of B and a side is in out, as the side has it.
+// The lines as ids, equal lines equal ids.
+std::vector<int32_t> idsOf(const Lines& lines, std::map<std::string, int32_t>& ids) {
+  std::vector<int32_t> out;
+  for (const std::string& line : lines)
+    out.push_back(ids.emplace(line, static_cast<int32_t>(ids.size())).first->second);
+  return out;
+}
+
+// Every hunk of the diff of B and a side (the diff of line ids, as the
+// merge by text takes it) is in out, as the side has it.
 void expectHunksKept(const Lines& base, const Lines& side, const Lines& out) {
-  const auto baseViews = viewsOf(base), sideViews = viewsOf(side);
-  for (const DiffHunk& hunk : diffLines(baseViews, sideViews)) {
+  std::map<std::string, int32_t> ids;
+  const std::vector<int32_t> baseIds = idsOf(base, ids), sideIds = idsOf(side, ids);
+  for (const DiffHunk& hunk : diffIds(baseIds, sideIds)) {
     const auto begin = side.begin() + hunk.newStart;
     if (!holdsRun(out, begin, begin + hunk.newCount))
       fuzz::broken("a changed run of lines is missing from the output");

@@ -1,6 +1,8 @@
 // The three-way merge by text: OURS and THEIRS, two versions of BASE, merged
 // line by line as git merge-file merges them. Each side's changes are the
-// hunks of the line diff from BASE; changes of the two sides that overlap
+// hunks of the line diff from BASE (diffIds: the plain shortest edit
+// script, which places a run that could stand in several places as git
+// does more often than diffLines' placement for reading); changes of the two sides that overlap
 // or touch (no unchanged line between them) form one region, and a region
 // that both sides changed, to different lines, is a conflict. Without the
 // BASE section the conflicts are made as small as they go, as git's default

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,12 +73,23 @@ std::vector<DiffHunk> dealt(const std::vector<DiffHunk>& hunks, size_t parity) {
   return out;
 }
 
-// Whether the diff of OLD and a side finds the hunks dealt to it (the same
-// lines of OLD, replaced by as many lines).
-bool findsDealtHunks(const std::vector<std::string_view>& oldViews, const Lines& side,
-                     const std::vector<DiffHunk>& hunks) {
-  std::vector<std::string_view> sideViews(side.begin(), side.end());
-  const std::vector<DiffHunk> found = diffLines(oldViews, sideViews);
+// The diff the merge by text takes: of line ids, equal lines equal ids.
+std::vector<DiffHunk> idsDiff(const Lines& oldLines, const Lines& newLines) {
+  std::map<std::string, int32_t> ids;
+  auto idsOf = [&ids](const Lines& lines) {
+    std::vector<int32_t> out;
+    for (const std::string& line : lines)
+      out.push_back(ids.emplace(line, static_cast<int32_t>(ids.size())).first->second);
+    return out;
+  };
+  const std::vector<int32_t> a = idsOf(oldLines), b = idsOf(newLines);
+  return diffIds(a, b);
+}
+
+// Whether the merge's diff of OLD and a side finds the hunks dealt to it
+// (the same lines of OLD, replaced by as many lines).
+bool findsDealtHunks(const Lines& oldLines, const Lines& side, const std::vector<DiffHunk>& hunks) {
+  const std::vector<DiffHunk> found = idsDiff(oldLines, side);
   return std::equal(found.begin(), found.end(), hunks.begin(), hunks.end(),
                     [](const DiffHunk& a, const DiffHunk& b) {
                       return a.oldStart == b.oldStart && a.oldCount == b.oldCount &&
@@ -117,8 +129,8 @@ void mergeSplit(const Lines& oldLines, const Lines& newLines, Tally& tally) {
   const testutil::RunResult r =
       testutil::runTesk({"--merge3", "OLD", "OURS", "THEIRS", "-o", "OUT"}, dir.path);
   const std::string want = testutil::lf(newLines);
-  const bool asDealt = findsDealtHunks(oldViews, ours, dealt(hunks, 0)) &&
-                       findsDealtHunks(oldViews, theirs, dealt(hunks, 1));
+  const bool asDealt = findsDealtHunks(oldLines, ours, dealt(hunks, 0)) &&
+                       findsDealtHunks(oldLines, theirs, dealt(hunks, 1));
   if (!asDealt) ++tally.realigned;
   if (asDealt || r.status == 0) {
     EXPECT_EQ(r.status, 0) << r.err;

@@ -14,7 +14,7 @@
 struct HeldVersion {
   std::string bytes;
   std::vector<size_t> ends;             // line i ends at ends[i] in bytes
-  std::vector<std::string_view> lines;  // the lines, once heldLines has made them
+  std::vector<std::string_view> lines;  // the lines, made when the merge starts
 };
 
 void addHeldLine(HeldVersion& version, std::string_view line);

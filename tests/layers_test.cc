@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Includes that still run up the order until the line readers take their
-// settings as a value and hand documentation lines back to their caller:
-// delete this line then (LayersTest.PendingIncludesStillExist names each
-// one that is gone).
-const std::set<std::string> kUntilReaderRework = {"textio/line_readers.cc -> config/run_state.h",
-                                                  "textio/line_readers.cc -> config/settings.h",
-                                                  "textio/line_readers.cc -> meta/metacommands.h"};
-
 // One #include "..." line: from a file to a file, both named as under src/.
 struct Include {
   std::string from;
@@ -152,16 +144,7 @@ const fs::path kRoot = fs::path(TESK_TEST_DIR).parent_path();
 }  // namespace
 
 TEST(LayersTest, SourceIncludesRunDownTheReadmeOrderWithoutCircles) {
-  for (const std::string& fault : layerFaults(kRoot, kUntilReaderRework)) ADD_FAILURE() << fault;
-}
-
-TEST(LayersTest, PendingIncludesStillExist) {
-  std::set<std::string> present;
-  for (const Include& inc : sourceIncludes(kRoot / "src")) present.insert(inc.text());
-  for (const std::string& pending : kUntilReaderRework) {
-    EXPECT_TRUE(present.count(pending))
-        << pending << " is gone: delete it from kUntilReaderRework in " << __FILE__;
-  }
+  for (const std::string& fault : layerFaults(kRoot, {})) ADD_FAILURE() << fault;
 }
 
 // The check itself on a small tree: it must see an upward include, a circle

@@ -1,5 +1,5 @@
 // The run state shared by the jobs, one instance for the whole run: the job
-// chosen, the options and file names of the command line, the line arrays.
+// chosen, the options and file names of the command line.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,13 @@ struct RunState {
   // Its conflict labels as given, in the order of git merge-file: OURS,
   // BASE, THEIRS; a label not given is the file's name.
   std::vector<std::string> conflictLabels;
-  bool showBaseInConflicts = false;      // conflicts hold the BASE lines too
-  int physicalLineCapacity = 400;        // upper index of the two line arrays
-  std::vector<std::string> sourceLines;  // indices 0..physicalLineCapacity
+  bool showBaseInConflicts = false;  // conflicts hold the BASE lines too
+  int physicalLineCapacity = 400;    // physical lines a job holds of one logical line
 };
 
 extern RunState run;
+
+struct ReaderSettings;
+// What the line readers take for a job (startLineReaders): the characters
+// of settings, the sample limit and the capacity of run.
+ReaderSettings jobReaderSettings();

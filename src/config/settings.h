@@ -22,8 +22,6 @@ struct Settings {
   std::string commentMarker;
 };
 
-inline constexpr double kEndLineNumber = 99999999.0;
-
 extern Settings settings;
 
 // Built-in defaults for every setting; warningsFileName only when empty.

@@ -15,6 +15,7 @@
 #include "console/prompts.h"
 #include "console/screen.h"
 #include "console/signals.h"
+#include "console/standard_output.h"
 #include "console/terminal.h"
 #include "driver/command_line.h"
 #include "driver/jobs.h"
@@ -144,6 +145,10 @@ int runProgram(const std::vector<std::string>& arguments) {
 }
 
 void resetAllState() {
+  // Every record of the run, but those that mirror the process itself: the
+  // terminal's saved modes and what it shows (terminal.cc) and the signal
+  // handlers installed (signals.cc).
+  terminal = TerminalState{};
   resetScreen();
   resetKeys();
   resetChannels();
@@ -167,4 +172,6 @@ void resetAllState() {
   clockState = ClockState{};
   jobRuns = JobRuns{};
   sizeLineArrays();
+  // The readers as a job with these settings starts them.
+  startLineReaders(jobReaderSettings());
 }

@@ -12,7 +12,6 @@
 #include "linemerge/line_number_merge.h"
 #include "textio/channels.h"
 #include "textio/file_names.h"
-#include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
 
@@ -61,8 +60,6 @@ void sizeLineArrays() {
   int64_t capacity = roundToInteger(numericValue(settings.maxPhysicalLines));
   capacity = std::clamp<int64_t>(capacity, 1, kMaxCapacity);
   run.physicalLineCapacity = static_cast<int>(capacity);
-  run.sourceLines.assign(static_cast<size_t>(capacity) + 1, std::string());
-  readers.mergeLines.assign(static_cast<size_t>(capacity) + 1, std::string());
 }
 
 void runJob(const Job& job) {

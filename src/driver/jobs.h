@@ -22,5 +22,6 @@ extern JobRuns jobRuns;
 // One job with the driver's bracket: the function header, compareMode, the
 // job, then the flush and close of channel 3 and the normal colours.
 void runJob(const Job& job);
-// Sizes the two line arrays from maxPhysicalLines (1 to 32767).
+// The capacity of the line arrays from maxPhysicalLines (1 to 32767), in
+// run.physicalLineCapacity; the readers size the arrays when a job starts.
 void sizeLineArrays();

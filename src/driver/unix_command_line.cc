@@ -52,10 +52,12 @@ int gitDiffStatus() {
   return 0;
 }
 
-// BASE is read on the merge side, OURS as the source.
+// The lines of BASE, OURS and THEIRS, in that order (by MergeInput).
 std::vector<int64_t> mergeCounters() {
-  return {readers.mergeLinesRead, readers.sourceLinesRead, merge3.theirs.linesRead,
-          writer.newLineCount};
+  std::vector<int64_t> counts;
+  for (const InputReader* in : merge3.input) counts.push_back(in->linesRead);
+  counts.push_back(writer.newLineCount);
+  return counts;
 }
 
 // The jobs of the Unix form; each is selected by its option. A new job is a
@@ -408,7 +410,7 @@ std::string unixHelpText() {
 std::string counterLine(const UnixJob& job) {
   const std::vector<int64_t> counts =
       job.counters ? job.counters()
-                   : std::vector<int64_t>{readers.sourceLinesRead, readers.mergeLinesRead,
+                   : std::vector<int64_t>{readers.source.linesRead, readers.merge.linesRead,
                                           writer.newLineCount};
   std::vector<std::string> names;
   int count = 0;

@@ -96,7 +96,7 @@ bool openWarnings(const UnixRequest& request) {
 }
 
 bool sampleLimitReached() {
-  return run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit;
+  return run.sampleLimit > 0 && readers.source.numberedLineCount > run.sampleLimit;
 }
 
 // After the job: the sample-limit note, the counters with -v, and the

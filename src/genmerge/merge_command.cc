@@ -142,7 +142,7 @@ std::string nextCommandLine() {
   commandReader.lineInHand.clear();
   while ((isBlankLine(commandReader.lineInHand) || isDocumentationLine(commandReader.lineInHand)) &&
          !atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, commandReader.lineInHand, readers.mergeStarted);
+    readMergePhysicalLine(readers.merge, commandReader.lineInHand);
   }
   // At the end of the file a documentation line counts as blank.
   if (!isBlankLine(commandReader.lineInHand) && !isDocumentationLine(commandReader.lineInHand))

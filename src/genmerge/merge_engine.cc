@@ -20,11 +20,11 @@ MergeEngine engine;
 
 namespace {
 
-// The line in hand (readers.sourceLine) gets the action and the cursor
+// The line in hand (readers.source.line) gets the action and the cursor
 // moves past it. With Keep it goes to the NEW file.
 void processLine(BlockAction action) {
   ++sourceCursor.generalSourceLineNo;
-  if (action == BlockAction::Keep) writeSourceLine(run.removeComments);
+  if (action == BlockAction::Keep) writeSourceLine(readers.source, run.removeComments);
 }
 
 // An exact substring test; the empty string is in every line but the empty one.
@@ -48,7 +48,7 @@ template <typename Found>
 void searchFor(Found found, const std::string& warning, BlockAction action) {
   if (sourceExhausted()) return;
   takeGeneralSourceLine();
-  while (!found(readers.sourceLine)) {
+  while (!found(readers.source.line)) {
     processLine(action);
     if (sourceExhausted()) {
       writeWarning(warning, "");
@@ -56,8 +56,8 @@ void searchFor(Found found, const std::string& warning, BlockAction action) {
     }
     takeGeneralSourceLine();
   }
-  if (readers.sourceLine.data() != sourceCursor.savedSourceLine.data())
-    sourceCursor.savedSourceLine.assign(readers.sourceLine);
+  if (readers.source.line.data() != sourceCursor.savedSourceLine.data())
+    sourceCursor.savedSourceLine.assign(readers.source.line);
 }
 
 }  // namespace
@@ -68,13 +68,13 @@ namespace {
 // on first, from where it is held, then lines as the source gives them.
 void processLines(int64_t count, BlockAction action) {
   if (count <= 0) return;
-  if (readers.sourceLinesRead >= sourceCursor.generalSourceLineNo) {
+  if (readers.source.linesRead >= sourceCursor.generalSourceLineNo) {
     takeGeneralSourceLine();
     processLine(action);
     --count;
   }
   sourceCursor.generalSourceLineNo +=
-      passSourceLines(count, action == BlockAction::Keep, run.removeComments);
+      passSourceLines(readers.source, count, action == BlockAction::Keep, run.removeComments);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ void advanceTo(const MergePosition& position, BlockAction action) {
 
 void insertCountedLines(int64_t n) {
   while (n > 0 && !atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, engine.newLine, readers.mergeStarted);
+    readMergePhysicalLine(readers.merge, engine.newLine);
     --n;
     writeOutputLine(engine.newLine, writer.newLineCount, run.removeComments);
   }
@@ -134,7 +134,7 @@ void insertCountedLines(int64_t n) {
 
 void insertBlock() {
   while (!atEndOfFile(kMergeChannel)) {
-    readMergePhysicalLine(kMergeChannel, engine.newLine, readers.mergeStarted);
+    readMergePhysicalLine(readers.merge, engine.newLine);
     if (endPhraseLine(engine.newLine)) return;
     writeOutputLine(engine.newLine, writer.newLineCount, run.removeComments);
   }

@@ -6,24 +6,26 @@
 SourceCursor sourceCursor;
 
 void fetchGeneralSourceLine() {
-  if (readers.sourceLinesRead >= sourceCursor.generalSourceLineNo) {
-    readers.sourceText = sourceCursor.savedSourceLine;
+  InputReader& source = readers.source;
+  if (source.linesRead >= sourceCursor.generalSourceLineNo) {
+    source.text = sourceCursor.savedSourceLine;
   } else {
-    readSourcePhysicalLine();
+    readSourcePhysicalLine(source);
   }
 }
 
 void takeGeneralSourceLine() {
-  if (readers.sourceLinesRead >= sourceCursor.generalSourceLineNo) {
-    readers.sourceLine = sourceCursor.savedSourceLine;
-    readers.sourceLineInBuffer = false;
+  InputReader& source = readers.source;
+  if (source.linesRead >= sourceCursor.generalSourceLineNo) {
+    holdLine(source, sourceCursor.savedSourceLine);
   } else {
-    takeSourcePhysicalLine();
+    takeSourcePhysicalLine(source);
   }
 }
 
 bool sourceExhausted() {
-  return readers.sourceLinesRead < sourceCursor.generalSourceLineNo && atEndOfFile(kSourceChannel);
+  return readers.source.linesRead < sourceCursor.generalSourceLineNo &&
+         atEndOfFile(readers.source.channel);
 }
 
 void resetSourceCursor() {

@@ -1,6 +1,6 @@
 // The general merge's source cursor: the ordinal of the current source line
 // and the one line a search may hold back. Lines are read through the source
-// reader (readers.sourceText, readers.sourceLinesRead).
+// reader (readers.source: its text, line and linesRead).
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,10 @@ struct SourceCursor {
 
 extern SourceCursor sourceCursor;
 
-// Puts readers.sourceText on the current line: the held-back line when it
+// Puts readers.source.text on the current line: the held-back line when it
 // was read already, else the next physical line of the source.
 void fetchGeneralSourceLine();
-// The same into readers.sourceLine only (a view), for the merge pass.
+// The same into readers.source.line only (a view), for the merge pass.
 void takeGeneralSourceLine();
 // True when no line waits and the source file has no further line.
 bool sourceExhausted();

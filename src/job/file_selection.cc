@@ -165,9 +165,9 @@ void openJobFiles() {
     return;
   }
   if (fileSelection.unixOpening.active) chooseOutputLineEnd();
-  readers.sourceLinesRead = 0;
-  readers.mergeStarted = 0;
-  readers.mergeChannel = kMergeChannel;
+  // The job starts: the holders of views register their hooks afresh.
+  clearInputMoveHooks();
+  startLineReaders(jobReaderSettings());
   writer.newLineCount = 0;
 }
 

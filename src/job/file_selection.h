@@ -62,8 +62,9 @@ void selectFiles();
 void addDefaultExtensions();
 void drawStatusLabels();
 // Opens the three job files (the replacement-name recovery in the DOS form),
-// and THEIRS on channel 6 when the run names one, and resets the per-job
-// counters; "Q" in fileMenuChoice when it failed.
+// and THEIRS on channel 6 when the run names one, and starts the job's
+// readers (startLineReaders, with jobReaderSettings) and counters; "Q" in
+// fileMenuChoice when it failed.
 void openJobFiles();
 // The Unix form's line for a file that cannot be opened:
 // "tesk: NAME: TEXT (N)", TEXT the system's own where there is one.

@@ -7,10 +7,10 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "job/file_selection.h"
 #include "linemerge/logical_lines.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"
-#include "job/file_selection.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
@@ -31,6 +31,9 @@ void writeCopied(std::string_view line) {
   writeOutputLine(text, writer.newLineCount, run.removeComments);
 }
 
+InputReader& source = readers.source;  // OLD
+InputReader& merge = readers.merge;    // NEW
+
 // An old physical line as a documentation line, "*- TEXT", when the job
 // shows what it removes.
 void writeRemoved(std::string_view line) {
@@ -43,7 +46,7 @@ void writeRemoved(std::string_view line) {
 // The physical lines of one logical line of each version, held as views
 // into the read buffers while they are compared (indices 1 to the count).
 // Before a read buffer moves, each view is copied into the slot of the same
-// index of readers.mergeLines or run.sourceLines and points there.
+// index of its input's lines and points there.
 struct ComparedLines {
   std::vector<std::string_view> merge;
   std::vector<std::string_view> source;
@@ -67,12 +70,11 @@ void keepViews(std::vector<std::string_view>& views, std::vector<std::string>& o
   }
 }
 
-void keepComparedLines() {
-  keepViews(compared.merge, readers.mergeLines, compared.mergeCount);
-  keepViews(compared.source, run.sourceLines, compared.sourceCount);
+// The input move hook of the compare, for OLD and NEW.
+void keepComparedLines(int channel) {
+  if (channel == merge.channel) keepViews(compared.merge, merge.lines, compared.mergeCount);
+  if (channel == source.channel) keepViews(compared.source, source.lines, compared.sourceCount);
 }
-
-const bool comparedHookAdded = (addInputMoveHook(keepComparedLines), true);
 
 // Holds line at index i: the view when it lies in a read buffer, else (a
 // view of a reader's text, which the next read may change) a copy in own.
@@ -93,7 +95,7 @@ bool checkBlockOverflow(int sourceLineCount, int capacity) {
   std::string line;
   if (sourceLineCount == capacity) {
     line = "[File " + run.sourceFileName + "]";
-  } else if (readers.mergeLineCount == capacity) {
+  } else if (merge.lineCount == capacity) {
     line = "[File " + run.changesFileName + "]";
   } else {
     return false;
@@ -106,7 +108,7 @@ bool checkBlockOverflow(int sourceLineCount, int capacity) {
 // Returns whether the NEW and OLD lines differ; firstDifferentLine is the
 // first index at which they differ, or one past the shorter.
 bool compareBlocks(int sourceLineCount, int& firstDifferentLine) {
-  const int mergeLineCount = readers.mergeLineCount;
+  const int mergeLineCount = merge.lineCount;
   bool blocksDiffer = sourceLineCount != mergeLineCount;
   const int shorter = std::min(sourceLineCount, mergeLineCount);
   firstDifferentLine = 1;
@@ -122,7 +124,7 @@ bool compareBlocks(int sourceLineCount, int& firstDifferentLine) {
 // differ. False when either overflowed the line arrays: then nothing is
 // written for it.
 bool writeDifference(int sourceLines, int capacity) {
-  const int mergeLineCount = readers.mergeLineCount;
+  const int mergeLineCount = merge.lineCount;
   if (checkBlockOverflow(sourceLines, capacity)) return false;
 
   int firstDifferentLine = 1;
@@ -139,7 +141,7 @@ bool writeDifference(int sourceLines, int capacity) {
 // Both versions stand at the same number: gather, compare, and write a
 // replacement when they differ.
 void compareLogicalLine(int capacity) {
-  const double lineNo = readers.mergeLineNo;
+  const double lineNo = merge.lineNo;
   const size_t size = static_cast<size_t>(capacity) + 1;
   if (compared.merge.size() < size) compared.merge.resize(size);
   if (compared.source.size() < size) compared.source.resize(size);
@@ -147,27 +149,25 @@ void compareLogicalLine(int capacity) {
   const bool copied = compared.copied;
   compared.copied = false;
   if (copied) {
-    startLineArray(readers.mergeLines, readers.mergeLineCount);
+    startLineArray(merge.lines, merge.lineCount);
     int all = capacity;
-    startLineArray(run.sourceLines, all);
+    startLineArray(source.lines, all);
   }
-  readers.mergeLineCount = 0;
+  merge.lineCount = 0;
   int& mergeLineCount = compared.mergeCount;
   int& sourceLineCount = compared.sourceCount;
   mergeLineCount = 0;
   sourceLineCount = 0;
-  while (readers.mergeLineNo == lineNo && mergeLineCount < capacity) {
+  while (merge.lineNo == lineNo && mergeLineCount < capacity) {
     // Counted first, so that a buffer that moves in the read keeps it.
-    hold(compared.merge, readers.mergeLines, ++mergeLineCount, readers.mergeLine,
-         readers.mergeLineInBuffer);
-    nextMergeView();
+    hold(compared.merge, merge.lines, ++mergeLineCount, merge.line, merge.lineInBuffer);
+    nextMergeView(merge);
   }
-  while (readers.sourceLineNo == lineNo && sourceLineCount < capacity) {
-    hold(compared.source, run.sourceLines, ++sourceLineCount, readers.sourceLine,
-         readers.sourceLineInBuffer);
-    nextSourceView();
+  while (source.lineNo == lineNo && sourceLineCount < capacity) {
+    hold(compared.source, source.lines, ++sourceLineCount, source.line, source.lineInBuffer);
+    nextSourceView(source);
   }
-  readers.mergeLineCount = mergeLineCount;
+  merge.lineCount = mergeLineCount;
   int sourceLines = sourceLineCount;
   const bool whole = writeDifference(sourceLines, capacity);
   // Nothing is held past this logical line.
@@ -178,8 +178,8 @@ void compareLogicalLine(int capacity) {
   // sides: compared again, it would be written as lines under no number
   // (which a merge takes for line 0), or its number deleted. The merge
   // file says nothing of this line; the warning stands for it.
-  while (readers.mergeLineNo == lineNo) nextMergeView();
-  while (readers.sourceLineNo == lineNo) nextSourceView();
+  while (merge.lineNo == lineNo) nextMergeView(merge);
+  while (source.lineNo == lineNo) nextSourceView(source);
 }
 
 }  // namespace
@@ -202,41 +202,41 @@ void restoreDocLine(std::string& text) {
 
 void resetFileCompare() {
   fileCompare = FileCompareState{};
+  compared = ComparedLines{};
 }
 
 void writeChanges() {
-  MetacommandsOff metacommandsOff;
   const int capacity = lineCapacity();
-  readers.mergeLineNo = 0;
-  readers.sourceLineNo = 0;
-  nextMergeView();
-  nextSourceView();
-  while (readers.sourceLineNo < kEndLineNumber || readers.mergeLineNo < kEndLineNumber) {
-    if (readers.mergeLineNo < readers.sourceLineNo) {
+  addInputMoveHook(source.channel, keepComparedLines);
+  addInputMoveHook(merge.channel, keepComparedLines);
+  nextMergeView(merge);
+  nextSourceView(source);
+  while (source.lineNo < kEndLineNumber || merge.lineNo < kEndLineNumber) {
+    if (merge.lineNo < source.lineNo) {
       ++fileCompare.differences;
       writeComposed(insertingLine());
-      while (readers.mergeLineNo < readers.sourceLineNo) {
-        writeCopied(readers.mergeLine);
-        nextMergeView();
+      while (merge.lineNo < source.lineNo) {
+        writeCopied(merge.line);
+        nextMergeView(merge);
       }
     }
-    if (readers.sourceLineNo < readers.mergeLineNo) {
+    if (source.lineNo < merge.lineNo) {
       ++fileCompare.differences;
       writeComposed(deletingLine());
-      while (readers.sourceLineNo < readers.mergeLineNo) {
-        const double lineNo = readers.sourceLineNo;
+      while (source.lineNo < merge.lineNo) {
+        const double lineNo = source.lineNo;
         if (fileCompare.showRemoved) {
-          while (readers.sourceLineNo == lineNo) {
-            writeRemoved(readers.sourceLine);
-            nextSourceView();
+          while (source.lineNo == lineNo) {
+            writeRemoved(source.line);
+            nextSourceView(source);
           }
         } else {
-          while (readers.sourceLineNo == lineNo) nextSourceView();
+          while (source.lineNo == lineNo) nextSourceView(source);
         }
         writeComposed(deletionLine(lineNo));
       }
     }
-    if (readers.sourceLineNo == readers.mergeLineNo && readers.sourceLineNo < kEndLineNumber) {
+    if (source.lineNo == merge.lineNo && source.lineNo < kEndLineNumber) {
       compareLogicalLine(capacity);
     }
   }

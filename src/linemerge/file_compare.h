@@ -23,11 +23,14 @@ struct FileCompareState {
 extern FileCompareState fileCompare;
 
 void runFileCompare();
+// Tests: a fresh record, and no lines held.
 void resetFileCompare();
-// The change sections from OLD (channel 1) to NEW (channel 2), both open:
-// the merge file without its header, through the output writer, counted in
-// fileCompare.differences (with fileCompare.showRemoved, the old lines
-// as documentation lines too). Metacommands are off while it reads.
+// The change sections from OLD (channel 1) to NEW (channel 2), both open
+// and their readers started: the merge file without its header, through
+// the output writer, counted in fileCompare.differences (with
+// fileCompare.showRemoved, the old lines as documentation lines too). Both
+// are read by the plain readers: documentation lines are lines like any
+// other.
 void writeChanges();
 // A remark made from a documentation line back into one (comments preserved).
 void restoreDocLine(std::string& text);

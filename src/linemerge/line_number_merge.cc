@@ -14,39 +14,42 @@
 
 namespace {
 
+InputReader& source = readers.source;
+InputReader& merge = readers.merge;
+
 void writeLine(std::string& text) {
   writeOutputLine(text, writer.newLineCount, run.removeComments);
 }
 
-// The next merge line. A line "0" alone at the top of the merge file (the
-// number 0 taken again while the merge still stands at 0) deletes the
-// source's logical line 0, the unnumbered lines ahead of its first number:
-// it is the only way to write that deletion, since the reader never takes
-// 0 as a lone number (it does not ascend from the starting number 0).
+// The next merge line, metacommands carried out. A line "0" alone at the
+// top of the merge file (the number 0 taken again while the merge still
+// stands at 0) deletes the source's logical line 0, the unnumbered lines
+// ahead of its first number: it is the only way to write that deletion,
+// since the reader never takes 0 as a lone number (it does not ascend from
+// the starting number 0).
 void nextMergeLineOfMerge() {
-  if (!nextMergeLine()) return;
-  if (readers.mergeLineNo == 0 && readers.previousLineNo == 0 &&
-      holdsOnlyFirstWord(readers.mergeText)) {
-    readers.loneLineNumber = true;
+  if (!nextMergeLineWithMetacommands(merge)) return;
+  if (merge.lineNo == 0 && merge.previousLineNo == 0 && holdsOnlyFirstWord(merge.text)) {
+    merge.loneLineNumber = true;
   }
 }
 
 void writeMergeLines() {
-  for (int i = 1; i <= readers.mergeLineCount; ++i) writeLine(readers.mergeLines[i]);
+  for (int i = 1; i <= merge.lineCount; ++i) writeLine(merge.lines[static_cast<size_t>(i)]);
 }
 
 // Up to capacity lines of the merge logical line at the head of the merge,
 // which the source lacks, written ahead of the source.
 void insertPass(int capacity) {
-  const double lineNo = readers.mergeLineNo;
-  startLineArray(readers.mergeLines, readers.mergeLineCount);
-  while (readers.mergeLineNo == lineNo && readers.mergeLineCount < capacity) {
-    if (readers.loneLineNumber) {
+  const double lineNo = merge.lineNo;
+  startLineArray(merge.lines, merge.lineCount);
+  while (merge.lineNo == lineNo && merge.lineCount < capacity) {
+    if (merge.loneLineNumber) {
       // The warning names the source line the merge stands at.
-      writeWarning(std::string(readers.sourceLine), "Line number to be deleted not found.",
+      writeWarning(std::string(source.line), "Line number to be deleted not found.",
                    placeOfLastLine(kSourceChannel));
     } else {
-      readers.mergeLines[++readers.mergeLineCount] = readers.mergeText;
+      merge.lines[static_cast<size_t>(++merge.lineCount)] = merge.text;
     }
     nextMergeLineOfMerge();
   }
@@ -55,10 +58,10 @@ void insertPass(int capacity) {
 
 // The source logical line at the head of the source, unchanged.
 void copyLogicalLine() {
-  const double lineNo = readers.sourceLineNo;
-  while (readers.sourceLineNo == lineNo) {
-    writeSourceLine(run.removeComments);
-    nextSourceView();
+  const double lineNo = source.lineNo;
+  while (source.lineNo == lineNo) {
+    writeSourceLine(source, run.removeComments);
+    nextSourceView(source);
   }
 }
 
@@ -66,35 +69,31 @@ void copyLogicalLine() {
 // rest) in place of the source logical line of the same number. A lone line
 // number is not stored, so on its own it deletes the source logical line.
 void replaceLogicalLine(int capacity) {
-  const double lineNo = readers.mergeLineNo;
-  startLineArray(readers.mergeLines, readers.mergeLineCount);
-  while (readers.mergeLineNo == lineNo && readers.mergeLineCount < capacity) {
-    appendMergeLine();
+  const double lineNo = merge.lineNo;
+  startLineArray(merge.lines, merge.lineCount);
+  while (merge.lineNo == lineNo && merge.lineCount < capacity) {
+    appendMergeLine(merge);
     nextMergeLineOfMerge();
   }
   writeMergeLines();
-  while (readers.sourceLineNo == lineNo) nextSourceView();
+  while (source.lineNo == lineNo) nextSourceView(source);
 }
 
 }  // namespace
 
+// The walk over both files by line number, once they are open and the
+// readers started (both at number 0, no line in hand: a lone number met
+// before any source line is read warns with an empty line).
 void mergeByLineNumbers() {
   showMetacommandLabel();
 
   const int capacity = lineCapacity();
-  readers.mergeLineNo = 0;
-  readers.sourceLineNo = 0;
-  // A lone number met before any source line is read warns with an empty
-  // line, not with a line of an earlier job.
-  readers.sourceText.clear();
-  readers.sourceLine = {};
-  readers.sourceLineInBuffer = false;
   nextMergeLineOfMerge();
-  nextSourceView();
-  while (readers.mergeLineNo < kEndLineNumber || readers.sourceLineNo < kEndLineNumber) {
-    while (readers.mergeLineNo < readers.sourceLineNo) insertPass(capacity);
-    while (readers.sourceLineNo < readers.mergeLineNo) copyLogicalLine();
-    if (readers.sourceLineNo == readers.mergeLineNo && readers.sourceLineNo < kEndLineNumber) {
+  nextSourceView(source);
+  while (merge.lineNo < kEndLineNumber || source.lineNo < kEndLineNumber) {
+    while (merge.lineNo < source.lineNo) insertPass(capacity);
+    while (source.lineNo < merge.lineNo) copyLogicalLine();
+    if (source.lineNo == merge.lineNo && source.lineNo < kEndLineNumber) {
       replaceLogicalLine(capacity);
     }
   }

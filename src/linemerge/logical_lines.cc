@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
 
-#include "config/run_state.h"
-#include "config/settings.h"
+#include "meta/metacommands.h"
 #include "textio/line_readers.h"
 
 namespace {
@@ -15,56 +13,59 @@ namespace {
 // a previousLineNo still negative after the read says no number was taken.
 constexpr double kNoNumberTaken = -1.0;
 
-// Called right after a read that may have taken lineNo. Returns true when a
-// number in range was taken.
-bool keepInRange(double& lineNo) {
-  if (readers.previousLineNo == kNoNumberTaken) return false;
-  if (lineNo < kEndLineNumber) return true;
-  lineNo = readers.previousLineNo;
+// Called right after a read that may have taken in.lineNo. Returns true
+// when a number in range was taken.
+bool keepInRange(InputReader& in) {
+  if (in.previousLineNo == kNoNumberTaken) return false;
+  if (in.lineNo < kEndLineNumber) return true;
+  in.lineNo = in.previousLineNo;
   return false;
 }
 
-bool afterSourceRead() {
-  return keepInRange(readers.sourceLineNo);
-}
-
-bool afterMergeRead() {
-  bool took = keepInRange(readers.mergeLineNo);
+bool afterMergeRead(InputReader& in) {
+  bool took = keepInRange(in);
   // The reader sets loneLineNumber only for a line that takes a number.
-  if (!took) readers.loneLineNumber = false;
+  if (!took) in.loneLineNumber = false;
   return took;
 }
 
 }  // namespace
 
-bool nextSourceLine() {
-  readers.previousLineNo = kNoNumberTaken;
-  readSourceLine();
-  return afterSourceRead();
+bool nextSourceLine(InputReader& in) {
+  in.previousLineNo = kNoNumberTaken;
+  readSourceLine(in);
+  return keepInRange(in);
 }
 
-bool nextMergeLine() {
-  readers.previousLineNo = kNoNumberTaken;
-  readMergeLine();
-  return afterMergeRead();
+bool nextMergeLine(InputReader& in) {
+  in.previousLineNo = kNoNumberTaken;
+  readMergeLine(in);
+  return afterMergeRead(in);
 }
 
-bool nextSourceView() {
-  readers.previousLineNo = kNoNumberTaken;
-  takeSourceLine();
-  return afterSourceRead();
+bool nextMergeLineWithMetacommands(InputReader& in) {
+  in.previousLineNo = kNoNumberTaken;
+  readMergeLineWithMetacommands(in);
+  return afterMergeRead(in);
 }
 
-bool nextMergeView() {
-  readers.previousLineNo = kNoNumberTaken;
-  takeMergeLine();
-  return afterMergeRead();
+bool nextSourceView(InputReader& in) {
+  in.previousLineNo = kNoNumberTaken;
+  takeSourceLine(in);
+  return keepInRange(in);
+}
+
+bool nextMergeView(InputReader& in) {
+  in.previousLineNo = kNoNumberTaken;
+  takeMergeLine(in);
+  return afterMergeRead(in);
 }
 
 int lineCapacity() {
-  int capacity = std::max(1, run.physicalLineCapacity);
-  size_t size = static_cast<size_t>(capacity) + 1;
-  if (readers.mergeLines.size() < size) readers.mergeLines.resize(size);
-  if (run.sourceLines.size() < size) run.sourceLines.resize(size);
+  const int capacity = std::max(1, readers.settings.capacity);
+  const size_t size = static_cast<size_t>(capacity) + 1;
+  for (InputReader* in : {&readers.source, &readers.merge}) {
+    if (in->lines.size() < size) in->lines.resize(size);
+  }
   return capacity;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "textio/line_readers.h"
 #include "textio/scanners.h"
 
 namespace {

@@ -13,29 +13,13 @@ const char kSeparator[] = "=======";
 const char kTheirsMarker[] = ">>>>>>>";
 
 // The place of each input's label among those given, in git merge-file's
-// order: OURS, BASE, THEIRS.
-size_t labelIndex(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      return 0;
-    case MergeInput::kBase:
-      return 1;
-    case MergeInput::kTheirs:
-      break;
-  }
-  return 2;
-}
+// order (OURS, BASE, THEIRS), and its file name; by MergeInput.
+constexpr size_t kLabelIndex[kMergeInputs] = {1, 0, 2};
+std::string RunState::*const kFileName[kMergeInputs] = {
+    &RunState::changesFileName, &RunState::sourceFileName, &RunState::theirsFileName};
 
-const std::string& fileNameOf(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      return run.sourceFileName;
-    case MergeInput::kBase:
-      return run.changesFileName;
-    case MergeInput::kTheirs:
-      break;
-  }
-  return run.theirsFileName;
+size_t indexOf(MergeInput input) {
+  return static_cast<size_t>(input);
 }
 
 // A marker line is composed here: remark removal never touches it. Like
@@ -65,9 +49,9 @@ void writeMergedLines(std::span<const std::string_view> lines) {
 }
 
 std::string conflictLabel(MergeInput input) {
-  const size_t index = labelIndex(input);
+  const size_t index = kLabelIndex[indexOf(input)];
   if (index < run.conflictLabels.size()) return run.conflictLabels[index];
-  return fileNameOf(input);
+  return run.*kFileName[indexOf(input)];
 }
 
 void writeConflictLines(std::span<const std::string_view> ours,

@@ -2,13 +2,14 @@
 // git's marker format, all through the output writer.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
 // The three inputs, in the order of the command line.
 enum class MergeInput { kBase, kOurs, kTheirs };
-inline constexpr int kMergeInputs = 3;
+inline constexpr size_t kMergeInputs = 3;
 
 // Writes lines with the run's remark removal.
 void writeMergedLines(std::span<const std::string_view> lines);

@@ -8,6 +8,7 @@
 #include "linemerge/number_layout.h"
 #include "merge3/merge_output.h"
 #include "merge3/text_merge.h"
+#include "textio/line_readers.h"
 #include "textio/output_writer.h"
 
 namespace {
@@ -105,7 +106,8 @@ int64_t mergeByNumber(LogicalWalk (&walks)[kMergeInputs]) {
     }
     if (lowest == kEndLineNumber) return conflicts;
     Held held[kMergeInputs];
-    for (int i = 0; i < kMergeInputs; ++i) held[i].lines = walks[i].take(lowest, held[i].present);
+    for (size_t i = 0; i < kMergeInputs; ++i)
+      held[i].lines = walks[i].take(lowest, held[i].present);
     conflicts += mergeLogicalLine(held[0], held[1], held[2]);
   }
 }
@@ -120,7 +122,7 @@ void addHeldLine(HeldVersion& version, std::string_view line) {
 int64_t mergeHeldVersions(HeldVersion (&versions)[kMergeInputs], int capacity) {
   LogicalWalk walks[kMergeInputs];
   bool numbered = true;
-  for (int i = 0; i < kMergeInputs; ++i) {
+  for (size_t i = 0; i < kMergeInputs; ++i) {
     makeLines(versions[i]);
     walks[i].lines = versions[i].lines;
     walks[i].layout = layoutOf(walks[i].lines);

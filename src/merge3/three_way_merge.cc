@@ -16,72 +16,33 @@ ThreeWayMerge merge3;
 
 namespace {
 
-constexpr MergeInput kInputs[] = {MergeInput::kBase, MergeInput::kOurs, MergeInput::kTheirs};
+// The rules each input is read by, by MergeInput: OURS is the run's source
+// (channel 1: the sample limit, "Source line" warnings), BASE and THEIRS
+// are read as merge files, documentation lines and all. The lines are
+// taken as views: each input is read whole in its turn, so a line passes
+// from the read buffer straight into the held version.
+bool (*const kNextLine[kMergeInputs])(InputReader&) = {nextMergeView, nextSourceView,
+                                                       nextMergeView};
 
-HeldVersion& versionFor(MergeInput input) {
-  return merge3.versions[static_cast<int>(input)];
+InputReader& inputOf(size_t i) {
+  return *merge3.input[i];
 }
 
-// The current line number of each input. OURS is read by the source
-// reader, BASE by the merge reader, THEIRS by the merge reader too, with
-// its own side exchanged in for each read.
-double currentLineNo(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      return readers.sourceLineNo;
-    case MergeInput::kBase:
-      return readers.mergeLineNo;
-    case MergeInput::kTheirs:
-      break;
-  }
-  return merge3.theirs.lineNo;
+void advance(size_t i) {
+  kNextLine[i](inputOf(i));
 }
 
-// The line the last advance of the input took, as a view (see takeLine):
-// OURS's in the source reader's sourceLine, BASE's and THEIRS's in the
-// merge reader's mergeLine.
-std::string_view currentText(MergeInput input) {
-  return input == MergeInput::kOurs ? readers.sourceLine : readers.mergeLine;
-}
-
-void advance(MergeInput input) {
-  switch (input) {
-    case MergeInput::kOurs:
-      nextSourceView();
-      return;
-    case MergeInput::kBase:
-      nextMergeView();
-      return;
-    case MergeInput::kTheirs:
-      break;
-  }
-  exchangeMergeSide(merge3.theirs);
-  nextMergeView();
-  exchangeMergeSide(merge3.theirs);
-}
-
-// Every input starts at line number 0, so lines ahead of its first
-// numbered line are its logical line 0.
-void startReading() {
-  readers.sourceLinesRead = 0;
-  readers.sourceLineNo = 0;
-  readers.mergeChannel = kMergeChannel;
-  readers.mergeStarted = 0;
-  readers.mergeLineNo = 0;
-  merge3.theirs = MergeSide{};
-  merge3.theirs.channel = kTheirsChannel;
-  writer.newLineCount = 0;
-  merge3.conflictCount = 0;
-}
-
-// Holds every physical line of one input.
-void holdVersion(MergeInput input) {
-  HeldVersion& version = versionFor(input);
+// Holds every physical line of input i. It starts at line number 0
+// (startLineReaders), so lines ahead of its first numbered line are its
+// logical line 0.
+void holdVersion(size_t i) {
+  HeldVersion& version = merge3.versions[i];
   version = HeldVersion{};
-  advance(input);
-  while (currentLineNo(input) < kEndLineNumber) {
-    addHeldLine(version, currentText(input));
-    advance(input);
+  const InputReader& in = inputOf(i);
+  advance(i);
+  while (in.lineNo < kEndLineNumber) {
+    addHeldLine(version, in.line);
+    advance(i);
   }
 }
 
@@ -100,10 +61,11 @@ void logFiles() {
 // are open: each read whole (the readers' warnings about it in its turn),
 // then merged.
 void mergeThreeWays() {
-  MetacommandsOff metacommandsOff;
-  startReading();
-  for (MergeInput input : kInputs) holdVersion(input);
-  merge3.conflictCount = mergeHeldVersions(merge3.versions, lineCapacity());
+  const int capacity = lineCapacity();
+  writer.newLineCount = 0;
+  merge3.conflictCount = 0;
+  for (size_t i = 0; i < kMergeInputs; ++i) holdVersion(i);
+  merge3.conflictCount = mergeHeldVersions(merge3.versions, capacity);
 }
 
 }  // namespace

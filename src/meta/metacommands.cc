@@ -51,8 +51,8 @@ void splitMetaWords(const std::string& text) {
   splitWords(text, meta.metaWords, meta.metaWordCount, kMetaWordCapacity);
 }
 
-void warn(const std::string& message) {
-  writeWarning(readers.mergeText, message, placeOfLastLine(readers.mergeChannel));
+void warn(const InputReader& in, const std::string& message) {
+  writeWarning(in.text, message, placeOfLastLine(in.channel));
 }
 
 // Index (1-based) of name among the metavariables, 0 when it is absent.
@@ -87,9 +87,9 @@ struct Step {
   int position = 0;  // for kContinueAt: the new command position
 };
 
-Step doSet(int k) {
+Step doSet(InputReader& in, int k) {
   if (k + 3 > meta.metaWordCount || word(k + 2) != "=") {
-    warn("SET without '=' or missing value");
+    warn(in, "SET without '=' or missing value");
     return {};
   }
   showMetacommand("SET " + word(k + 1) + " " + word(k + 2) + " " + word(k + 3));
@@ -97,43 +97,43 @@ Step doSet(int k) {
   return {};
 }
 
-Step doInclude(int k) {
+Step doInclude(InputReader& in, int k) {
   const std::string& name = word(k + 1);
   if (name.empty()) {
-    warn("INCLUDE with no file specified");
+    warn(in, "INCLUDE with no file specified");
     return {};
   }
-  if (readers.mergeChannel == kIncludeChannel) {
+  if (in.channel == kIncludeChannel) {
     // Include files do not nest; see the comment at the top of this file.
-    warn("INCLUDE within include file ignored");
+    warn(in, "INCLUDE within include file ignored");
     return {};
   }
   const int error = openInput(kIncludeChannel, name);
   if (error == kErrFileAlreadyOpen) {
     // A file this run writes (NEW, the warnings file): reading it would
     // feed the job its own output.
-    warn("Include file <" + name + "> is an output of this run");
+    warn(in, "Include file <" + name + "> is an output of this run");
     return {};
   }
   if (error != 0) {
-    warn("Include file <" + name + "> missing");
+    warn(in, "Include file <" + name + "> missing");
     return {};
   }
-  readers.mergeChannel = kIncludeChannel;
+  in.channel = kIncludeChannel;
   showMetacommand("INCLUDE " + name);
   return {Next::kIncluded, 0};
 }
 
-Step doIf(int k) {
+Step doIf(InputReader& in, int k) {
   if (k + 4 > meta.metaWordCount || word(k + 4) != "THEN") {
-    warn("IF without THEN");
+    warn(in, "IF without THEN");
     return {};
   }
-  size_t at = readers.mergeText.find("IF");
-  if (at != std::string::npos) showMetacommand(readers.mergeText.substr(at, kShownIfLength));
+  size_t at = in.text.find("IF");
+  if (at != std::string::npos) showMetacommand(in.text.substr(at, kShownIfLength));
   int index = findMetavariable(word(k + 1));
   if (index == 0) {
-    warn("IF has undefined metavariable <" + word(k + 1) + ">");
+    warn(in, "IF has undefined metavariable <" + word(k + 1) + ">");
     return {};
   }
   // Whatever stands between the name and the value, the test is equality.
@@ -145,7 +145,7 @@ Step doIf(int k) {
   }
   if (meta.inBlock) {
     meta.skipUntil = "ELSE";
-    skipBlock();
+    skipBlock(in);
     return {};
   }
   for (int e = k + 6; e <= meta.metaWordCount; ++e) {
@@ -154,22 +154,22 @@ Step doIf(int k) {
   return {};
 }
 
-Step doElse() {
+Step doElse(InputReader& in) {
   if (!meta.inBlock) {
-    warn("ELSE not within BLOCK");
+    warn(in, "ELSE not within BLOCK");
     return {};
   }
   showMetacommand("ELSE");
   if (meta.lastCondition) {
     meta.skipUntil = kMatchesNoWord;
-    skipBlock();
+    skipBlock(in);
   }
   return {};
 }
 
-Step doEnd() {
+Step doEnd(InputReader& in) {
   if (!meta.inBlock) {
-    warn("END IF with no IF BLOCK");
+    warn(in, "END IF with no IF BLOCK");
     return {};
   }
   showMetacommand("END IF");
@@ -177,36 +177,36 @@ Step doEnd() {
   return {};
 }
 
-Step doCommand(int k) {
+Step doCommand(InputReader& in, int k) {
   const std::string& command = word(k);
-  if (command == "SET") return doSet(k);
-  if (command == "INCLUDE") return doInclude(k);
-  if (command == "IF") return doIf(k);
-  if (command == "ELSE") return doElse();
-  if (command == "END") return doEnd();
-  warn("Unknown meta command");
+  if (command == "SET") return doSet(in, k);
+  if (command == "INCLUDE") return doInclude(in, k);
+  if (command == "IF") return doIf(in, k);
+  if (command == "ELSE") return doElse(in);
+  if (command == "END") return doEnd(in);
+  warn(in, "Unknown meta command");
   return {};
 }
 
 }  // namespace
 
-bool processMetacommand() {
+bool processMetacommand(InputReader& in) {
   meta.skipRanOff = false;
-  if (readers.firstWord != settings.metaPrefix) return false;
-  upperCaseInPlace(readers.mergeText);
-  splitMetaWords(readers.mergeText);
+  if (in.firstWord != settings.metaPrefix) return false;
+  upperCaseInPlace(in.text);
+  splitMetaWords(in.text);
   int k = 2;
   for (;;) {
-    Step step = doCommand(k);
+    Step step = doCommand(in, k);
     if (step.next == Next::kIncluded) return true;
     if (step.next == Next::kDone) return false;
     k = step.position;
   }
 }
 
-void skipBlock() {
+void skipBlock(InputReader& in) {
   meta.skipRanOff = false;
-  if (atEndOfFile(readers.mergeChannel)) return;
+  if (atEndOfFile(in.channel)) return;
   // The line read is upper-cased, so the prefix and the phrase are compared
   // upper-cased too: a letter as docChar or a phrase set in lower case still
   // ends a skip.
@@ -216,17 +216,17 @@ void skipBlock() {
   upperCaseInPlace(phrase);
   bool endLine = false;
   for (;;) {
-    readMergePhysicalLine(readers.mergeChannel, readers.mergeText, readers.mergeStarted);
-    upperCaseInPlace(readers.mergeText);
-    splitMetaWords(readers.mergeText);
+    readMergePhysicalLine(in, in.text);
+    upperCaseInPlace(in.text);
+    splitMetaWords(in.text);
     const std::string& second = word(2);
     if (meta.metaWordCount > 1 && word(1) == prefix &&
         (second == "END" || second == meta.skipUntil || second == phrase)) {
       endLine = true;
       break;
     }
-    if (atEndOfFile(readers.mergeChannel)) {
-      warn("BLOCK IF-THEN-ELSE with no END IF");
+    if (atEndOfFile(in.channel)) {
+      warn(in, "BLOCK IF-THEN-ELSE with no END IF");
       meta.skipRanOff = true;
       break;
     }
@@ -236,25 +236,36 @@ void skipBlock() {
   if (endLine && word(2) == "END") meta.inBlock = false;
 }
 
-bool preserveComment() {
+bool preserveComment(InputReader& in) {
   if (meta.skipRanOff) {
     meta.skipRanOff = false;
     return false;
   }
   if (!settings.preserveComments) return false;
-  if (readers.mergeText.find("-[ first") != std::string::npos) return false;
+  if (in.text.find("-[ first") != std::string::npos) return false;
   std::string first;
   int pos = 0;
-  findFirstWord(readers.mergeText, first, pos);
+  findFirstWord(in.text, first, pos);
   if (pos < 1) return false;
-  std::string remark = readers.mergeText.substr(0, static_cast<size_t>(pos - 1)) +
-                       settings.commentMarker + readers.mergeText.substr(static_cast<size_t>(pos));
-  if (readers.mergeContinued) {
+  std::string remark = in.text.substr(0, static_cast<size_t>(pos - 1)) + settings.commentMarker +
+                       in.text.substr(static_cast<size_t>(pos));
+  if (in.continued) {
     writeOutputLine(remark, writer.newLineCount, run.removeComments);
     return false;
   }
-  readers.mergeText = remark;
+  in.text = remark;
   return true;
+}
+
+void readMergeLineWithMetacommands(InputReader& in) {
+  for (;;) {
+    if (readMergeLineOrDocumentation(in) != MergeRead::Documentation) return;
+    if (processMetacommand(in)) continue;  // an INCLUDE: read on from the include file
+    if (preserveComment(in)) {             // delivered as a remark, numbers unchanged
+      keepText(in);
+      return;
+    }
+  }
 }
 
 void showMetacommandLabel() {

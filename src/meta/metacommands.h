@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "textio/line_readers.h"
+
 inline constexpr int kMaxMetavariables = 99;
 
 struct MetaState {
@@ -23,18 +25,26 @@ struct MetaState {
 
 extern MetaState meta;
 
-// Carries out the documentation line in readers.mergeText if it is a
-// metacommand. Returns true when an INCLUDE switched the merge reader to
-// channel 5 (the read starts over without preserveComment).
-bool processMetacommand();
-// Returns true when readers.mergeText now holds a remark that the merge
-// reader delivers; false when the line was dropped or written already.
-bool preserveComment();
+// The next line of the merge file in by the merge rules
+// (readMergeLine), with the metacommands among its documentation lines
+// carried out: an INCLUDE reads on from the include file on channel 5, a
+// skipped block is passed over; a documentation line that is no
+// metacommand comes back as a remark when preserveComments keeps it
+// (preserveComment), else is dropped.
+void readMergeLineWithMetacommands(InputReader& in);
+// Carries out the documentation line in in.text if it is a metacommand.
+// Returns true when an INCLUDE switched in to channel 5 (the read starts
+// over without preserveComment).
+bool processMetacommand(InputReader& in);
+// Returns true when in.text now holds a remark that the merge reader
+// delivers; false when the line was dropped or written already.
+bool preserveComment(InputReader& in);
 // Draws "LAST Metacommand: " on row 13 and puts the display after it;
 // leaves the status colours set for what showMetacommand writes.
 void showMetacommandLabel();
 void showMetacommand(const std::string& text);
-void skipBlock();
+// Reads on in in's channel past the lines of a skipped block.
+void skipBlock(InputReader& in);
 // Gives name the value as "*$ SET NAME = VALUE" would (both upper-cased),
 // without a line, a warning or the display: -D of the Unix form.
 void presetMetavariable(const std::string& name, const std::string& value);

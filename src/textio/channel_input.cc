@@ -11,6 +11,7 @@
 #include "console/program_end.h"
 #include "textio/channel_errors.h"
 #include "textio/channel_record.h"
+#include "textio/input_move_hooks.h"
 
 InputWindow* const inputWindows[kChannelCount + 1] = {
     nullptr,
@@ -28,10 +29,6 @@ namespace {
 // Longest line held; past it a line cannot be held (error 7), long before
 // the machine runs out of memory on an input without line ends.
 constexpr size_t kMostLineBytes = size_t{1} << 30;
-// A line string above this gives its memory back before the next line.
-constexpr size_t kKeptLineCapacity = 1024 * 1024;
-
-InputMoveHooks inputMoveHooks;
 
 inline bool isLineEnd(char ch) {
   return ch == '\r' || ch == '\n' || ch == kCtrlZ;
@@ -128,7 +125,7 @@ bool fill(Channel& c) {
   if (c.in.pos < c.in.len) return true;
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) allocateReadBuffer(c);
-  beforeInputMoves();
+  runInputMoveHooks(channelNumber(c));
   c.blockStart = kNoBlock;
   for (;;) {
     ssize_t n = ::read(c.fd, c.buf.get(), kReadBufferBytes);
@@ -156,7 +153,7 @@ bool fill(Channel& c) {
 bool readMore(Channel& c) {
   if (c.endOfData || c.fd < 0) return false;
   if (!c.buf) allocateReadBuffer(c);
-  beforeInputMoves();
+  runInputMoveHooks(channelNumber(c));
   c.blockStart = kNoBlock;
   if (c.in.pos > 0) {
     std::memmove(c.buf.get(), c.buf.get() + c.in.pos, c.in.len - c.in.pos);
@@ -178,18 +175,6 @@ bool readMore(Channel& c) {
 }
 
 }  // namespace
-
-void beforeInputMoves() {
-  for (int i = 0; i < inputMoveHooks.count; ++i) inputMoveHooks.hook[i]();
-}
-
-void addInputMoveHook(void (*hook)()) {
-  for (int i = 0; i < inputMoveHooks.count; ++i) {
-    if (inputMoveHooks.hook[i] == hook) return;
-  }
-  if (inputMoveHooks.count < kInputMoveHookSlots)
-    inputMoveHooks.hook[inputMoveHooks.count++] = hook;
-}
 
 bool atEndOfFile(int n) {
   Channel* c = channelAt(n);
@@ -232,9 +217,9 @@ bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
   } else {
     // The line goes on past what the buffer holds: gather it in the line
     // store across refills (a line longer than the buffer too).
-    beforeInputMoves();
+    runInputMoveHooks(n);
     // A store that held a very long line gives its memory back.
-    if (c.lineStore.capacity() > kKeptLineCapacity) {
+    if (c.lineStore.capacity() > kKeptStringBytes) {
       std::string().swap(c.lineStore);
     } else {
       c.lineStore.clear();
@@ -273,7 +258,7 @@ bool takeLineSlowly(int n, std::string_view& line, int mark, bool& marked) {
 bool readLine(int n, std::string& text) {
   // A string that held a very long line gives its memory back, so memory
   // follows the line in hand, not the longest line ever read.
-  if (text.capacity() > kKeptLineCapacity) {
+  if (text.capacity() > kKeptStringBytes) {
     std::string().swap(text);
   } else {
     text.clear();
@@ -328,7 +313,7 @@ bool takeWholeInput(int n, std::string& bytes) {
   bytes.clear();
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
-  beforeInputMoves();
+  runInputMoveHooks(n);
   // Memory that runs out here ends the run as anywhere else (Error 7).
   readRest(*c, bytes);
   c->in.pos = c->in.len = 0;
@@ -341,7 +326,7 @@ bool takeWholeInput(int n, std::string& bytes) {
 void giveBackInput(int n, const std::string& bytes) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return;
-  beforeInputMoves();
+  runInputMoveHooks(n);
   auto copy = std::make_unique_for_overwrite<char[]>(std::max<size_t>(bytes.size(), 1));
   std::memcpy(copy.get(), bytes.data(), bytes.size());
   c->buf = std::move(copy);

@@ -30,11 +30,8 @@ bool readLine(int n, std::string& text);
 // the channel's read buffer, or for a line that did not end inside the
 // buffer (split by a refill, or longer than the buffer) into the channel's
 // line store. marked tells whether the byte mark (0 to 255; -1 for none)
-// occurs in the line. The view stays valid until the next read on any
-// input channel refills a buffer: the input move hooks run first, and
-// whoever holds a view copies or writes it out there; closing or dropping
-// the channel runs them too. False at the end of the text, line then as it
-// was.
+// occurs in the line. The view lasts as the view rule (channels.h) says.
+// False at the end of the text, line then as it was.
 inline bool takeLine(int n, std::string_view& line, int mark, bool& marked);
 
 // takeLine for every case: the end of the text, a CR alone, a Ctrl-Z, a
@@ -82,15 +79,6 @@ inline bool takeLine(int n, std::string_view& line, int mark, bool& marked) {
 #endif
   return takeLineSlowly(n, line, mark, marked);
 }
-// Hooks run before any input buffer is refilled or its line store reused,
-// for the holders of views that takeLine gave. Registered once, at start-up
-// (adding a hook twice keeps one); not part of the channel table.
-inline constexpr int kInputMoveHookSlots = 8;
-struct InputMoveHooks {
-  void (*hook[kInputMoveHookSlots])() = {};
-  int count = 0;
-};
-void addInputMoveHook(void (*hook)());
 // True when no further line can be read from channel n (or it is not open).
 bool atEndOfFile(int n);
 // The line end of the first line of input channel n, read ahead without

@@ -83,11 +83,6 @@ Channel* channelAt(int n);
 // The number of the channel c (c is in channels.channel).
 int channelNumber(const Channel& c);
 
-// channel_input.cc: lets every holder of a view into an input line copy or
-// write it out (the input move hooks): a read buffer is about to be
-// refilled, or a line store reused.
-void beforeInputMoves();
-
 // channel_output.cc: writes out what c holds buffered; a failure as in
 // failWrite. A final line end that is to be dropped stays in the buffer.
 void writeOut(Channel& c);

@@ -16,6 +16,7 @@
 #include "textio/channel_errors.h"
 #include "textio/channel_record.h"
 #include "textio/file_names.h"
+#include "textio/input_move_hooks.h"
 #include "textio/replacement.h"
 
 Channels channels;
@@ -188,7 +189,7 @@ void completeOutput(Channel& c) {
 
 void closeOne(Channel& c) {
   if (c.fd < 0) return;
-  if (c.buf) beforeInputMoves();  // views into its lines are copied first
+  if (c.buf) runInputMoveHooks(channelNumber(c));  // views into its lines are copied first
   if (c.output) {
     completeOutput(c);
     return;
@@ -318,7 +319,7 @@ void dropChannel(Channel& c) {
     // now, or a copy that finds no memory, is no news, as the run is being
     // given up.
     try {
-      beforeInputMoves();
+      runInputMoveHooks(channelNumber(c));
     } catch (const ProgramEnd&) {
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
@@ -511,8 +512,8 @@ int probeOutput(const std::string& name) {
 }
 
 void resetChannels() {
-  beforeInputMoves();
   for (int n = 1; n <= kChannelCount; ++n) dropChannel(channels.channel[n]);
+  clearInputMoveHooks();
   keepDirectoryListings(false);
   channelSwitches = ChannelSwitches{};
   channels.namesAsGiven = false;

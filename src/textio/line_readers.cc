@@ -4,11 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "config/run_state.h"
-#include "config/settings.h"
 #include "console/program_end.h"
 #include "console/screen.h"
-#include "meta/metacommands.h"
 #include "textio/channels.h"
 #include "textio/output_writer.h"
 #include "textio/scanners.h"
@@ -18,14 +15,8 @@ LineReaders readers;
 namespace {
 
 bool isDocumentationWord(std::string_view word) {
-  return settings.docChar.size() == 1 && !word.empty() && word[0] == settings.docChar[0];
-}
-
-// The byte whose presence the channel reports with each line: the
-// continuation character, so that most lines skip the continuation test.
-int continuationMark() {
-  const std::string& cont = settings.continuationChar;
-  return cont.size() == 1 ? static_cast<unsigned char>(cont[0]) : -1;
+  const std::string& doc = readers.settings.docChar;
+  return doc.size() == 1 && !word.empty() && word[0] == doc[0];
 }
 
 // The start of a line in one pass: its first word, where it starts, and
@@ -84,50 +75,50 @@ struct LineStart {
 }
 
 // "... occurs after line# N" for a line number that does not ascend.
-[[gnu::noinline]] void warnNotAscending(int channel, std::string_view text, std::string_view word,
+[[gnu::noinline]] void warnNotAscending(const InputReader& in, std::string_view word,
                                         const char* warningStart) {
-  writeWarning(std::string(text),
-               warningStart + std::string(word) + " occurs after line# " +
-                   numberText(readers.previousLineNo),
-               placeOfLastLine(channel));
+  writeWarning(
+      std::string(in.line),
+      warningStart + std::string(word) + " occurs after line# " + numberText(in.previousLineNo),
+      placeOfLastLine(in.channel));
 }
 
 // Sets firstWordIsNumber; true when the first word is a line-number word,
 // with its number.
-[[gnu::always_inline]] inline bool takeLineNumber(const LineStart& start, double& number) {
-  readers.firstWordIsNumber = start.digits;
+[[gnu::always_inline]] inline bool takeLineNumber(InputReader& in, const LineStart& start,
+                                                  double& number) {
+  in.firstWordIsNumber = start.digits;
   if (start.digits) {
     number = start.value;
     return true;
   }
-  return isLineNumberWord(start.word, settings.labelTerminator, number);
+  return isLineNumberWord(start.word, readers.settings.labelTerminator, number);
 }
 
 // The part both readers share once a line holds a word: continuation, then
-// the line number. Returns true when text took a new number that ascends;
-// a number that does not ascend is taken all the same, with its warning.
-// marked: the continuation character occurs in text.
-[[gnu::always_inline]] inline bool takeNumberInOrder(int channel, std::string_view text,
-                                                     const LineStart& start, bool marked,
-                                                     bool& continued, double& lineNo,
+// the line number. Returns true when the line took a new number that
+// ascends; a number that does not ascend is taken all the same, with its
+// warning.
+[[gnu::always_inline]] inline bool takeNumberInOrder(InputReader& in, const LineStart& start,
                                                      const char* warningStart) {
-  const bool continues = continued;
-  continued = marked && endsWithContinuation(text, settings.continuationChar, settings.remarkStart);
+  const bool continues = in.continued;
+  in.continued = in.marked && endsWithContinuation(in.line, readers.settings.continuationChar,
+                                                   readers.settings.remarkStart);
   if (continues) return false;  // a continued line never takes a number
   double number = 0;
-  if (!takeLineNumber(start, number)) return false;
-  readers.previousLineNo = lineNo;
-  lineNo = number;
-  if (lineNo > readers.previousLineNo) return true;
-  warnNotAscending(channel, text, start.word, warningStart);
+  if (!takeLineNumber(in, start, number)) return false;
+  in.previousLineNo = in.lineNo;
+  in.lineNo = number;
+  if (in.lineNo > in.previousLineNo) return true;
+  warnNotAscending(in, start.word, warningStart);
   return false;
 }
 
 // Ends the run once a positive sample limit is passed: the buffered output
 // is written, the message printed, every file closed by the driver.
 [[noreturn]] void stopAtSampleLimit() {
-  std::string message =
-      "              Sample MERGE created from  " + std::to_string(run.sampleLimit) + "  lines";
+  std::string message = "              Sample MERGE created from  " +
+                        std::to_string(readers.settings.sampleLimit) + "  lines";
   setColours(kNormalForeground, kNormalBackground);
   printLine("");
   // The cursor stands on row 24 after the count just shown, so the message
@@ -138,232 +129,219 @@ struct LineStart {
   endProgram(0);
 }
 
-// The views the readers hold are copied into their texts before a read
-// buffer moves.
-void keepReaderLines() {
-  if (readers.sourceLineInBuffer) {
-    readers.sourceText.assign(readers.sourceLine);
-    readers.sourceLine = readers.sourceText;
-    readers.sourceLineInBuffer = false;
-  }
-  if (readers.mergeLineInBuffer) {
-    readers.mergeText.assign(readers.mergeLine);
-    readers.mergeLine = readers.mergeText;
-    readers.mergeLineInBuffer = false;
+// The reader's input move hook: a view into the read buffer of channel is
+// copied into the text of its input before that buffer moves.
+void keepReaderLines(int channel) {
+  for (InputReader* in : {&readers.source, &readers.merge, &readers.theirs}) {
+    if (in->lineInBuffer && in->channel == channel) {
+      in->text.assign(in->line);
+      in->line = in->text;
+      in->lineInBuffer = false;
+    }
   }
 }
 
-const bool readerHookAdded = (addInputMoveHook(keepReaderLines), true);
-
-// The source line as a copy in sourceText, which sourceLine then views.
-void keepSourceText() {
-  if (readers.sourceLineInBuffer) {
-    readers.sourceText.assign(readers.sourceLine);
-    readers.sourceLineInBuffer = false;
-  }
-  readers.sourceLine = readers.sourceText;
+// writeSourceLine hands the output writer views of source lines.
+void flushOutputLines(int) {
+  flushOutput();
 }
 
-void keepMergeText() {
-  if (readers.mergeLineInBuffer) {
-    readers.mergeText.assign(readers.mergeLine);
-    readers.mergeLineInBuffer = false;
-  }
-  readers.mergeLine = readers.mergeText;
-}
-
-// One physical merge line of channel into mergeLine, counted and shown;
-// false (nothing read or counted) at the end of its text.
-bool takeMergePhysicalLine(int channel) {
-  if (!takeLine(channel, readers.mergeLine, continuationMark(), readers.mergeMarked)) return false;
-  readers.mergeLineInBuffer = true;
-  if (readers.mergeStarted < 1) {
-    readers.mergeLinesRead = 0;
-    readers.mergeStarted = 1;
-  }
-  ++readers.mergeLinesRead;
-  showCount(readers.mergeLinesRead, kChangesCountColumn);
+// One physical line of in into line, counted and shown at column; false
+// (nothing read or counted, line kept) at the end of its text. channel is
+// in.channel, which a caller that loops may hold in hand.
+[[gnu::always_inline]] inline bool takePhysicalLine(InputReader& in, int channel, int column) {
+  if (!takeLine(channel, in.line, readers.continuationMark, in.marked)) return false;
+  in.lineInBuffer = true;
+  ++in.linesRead;
+  showCount(in.linesRead, column);
   return true;
 }
 
-// One physical source line into sourceLine, counted and shown; false
-// (nothing read or counted, sourceLine kept) at the end of the text.
-[[gnu::always_inline]] inline bool takeSourceLineIfAny() {
-  if (!takeLine(kSourceChannel, readers.sourceLine, continuationMark(), readers.sourceMarked))
-    return false;
-  readers.sourceLineInBuffer = true;
-  ++readers.sourceLinesRead;
-  showCount(readers.sourceLinesRead, kSourceCountColumn);
-  return true;
-}
-
-// What a read did with the texts.
-enum class Read { AtEnd, Line, LineInTexts };
-
-// takeMergeLine: AtEnd when the merge side was at its end (nothing read),
-// LineInTexts for a remark from a documentation line (mergeText and
-// firstWord hold it already).
-Read takeMergeLineAndTell() {
-  readers.loneLineNumber = false;
+// takeMergeLine, told what it read: AtEnd when the merge side was at its
+// end (nothing read); with documentation, a documentation line comes back
+// as Documentation, its text and firstWord kept.
+template <bool documentation>
+[[gnu::always_inline]] inline MergeRead takeMergeLineAndTell(InputReader& in) {
+  in.loneLineNumber = false;
+  while (!takePhysicalLine(in, in.channel, kChangesCountColumn)) {
+    if (in.channel != kIncludeChannel) {
+      in.lineNo = kEndLineNumber;
+      return MergeRead::AtEnd;
+    }
+    closeChannel(kIncludeChannel);
+    in.channel = kMergeChannel;
+  }
   LineStart start;
-  for (;;) {
-    if (!takeMergePhysicalLine(readers.mergeChannel)) {
-      if (readers.mergeChannel != kIncludeChannel) {
-        readers.mergeLineNo = kEndLineNumber;
-        return Read::AtEnd;
-      }
-      closeChannel(kIncludeChannel);
-      readers.mergeChannel = kMergeChannel;
-      continue;
-    }
-    scanLineStart(readers.mergeLine, start);
-    readers.firstWordPos = start.pos;
-    if (start.pos == 0) {
-      readers.mergeContinued = false;
-      return Read::Line;
-    }
-    if (readers.metacommandsOn && isDocumentationWord(start.word)) {
-      // The metacommand processor works on the texts.
-      keepMergeText();
-      readers.firstWord.assign(start.word);
-      if (processMetacommand()) continue;  // an INCLUDE: read on from the include file
-      if (preserveComment()) {             // delivered as a remark, numbers unchanged
-        keepMergeText();
-        return Read::LineInTexts;
-      }
-      continue;
-    }
-    break;
+  scanLineStart(in.line, start);
+  in.firstWordPos = start.pos;
+  if (start.pos == 0) {
+    in.continued = false;
+    return MergeRead::Line;
   }
-  if (!takeNumberInOrder(readers.mergeChannel, readers.mergeLine, start, readers.mergeMarked,
-                         readers.mergeContinued, readers.mergeLineNo, "Merge line# "))
-    return Read::Line;
+  if (documentation && isDocumentationWord(start.word)) {
+    keepText(in);
+    in.firstWord.assign(start.word);
+    return MergeRead::Documentation;
+  }
+  if (!takeNumberInOrder(in, start, "Merge line# ")) return MergeRead::Line;
   // The number alone: nothing but blanks after the first word.
   const std::string_view rest =
-      readers.mergeLine.substr(static_cast<size_t>(start.pos - 1) + start.word.size());
-  if (rest.find_first_not_of(' ') == std::string_view::npos) readers.loneLineNumber = true;
-  return Read::Line;
+      in.line.substr(static_cast<size_t>(start.pos - 1) + start.word.size());
+  if (rest.find_first_not_of(' ') == std::string_view::npos) in.loneLineNumber = true;
+  return MergeRead::Line;
 }
 
 // takeSourceLine; false when the source was at its end.
-[[gnu::always_inline]] inline bool takeSourceLineAndTell() {
-  if (!takeSourceLineIfAny()) {
-    readers.sourceLineNo = kEndLineNumber;
+[[gnu::always_inline]] inline bool takeSourceLineAndTell(InputReader& in) {
+  if (!takePhysicalLine(in, in.channel, kSourceCountColumn)) {
+    in.lineNo = kEndLineNumber;
     return false;
   }
   LineStart start;
-  scanLineStart(readers.sourceLine, start);
-  readers.firstWordPos = start.pos;
+  scanLineStart(in.line, start);
+  in.firstWordPos = start.pos;
   if (start.pos == 0) {
-    readers.sourceContinued = false;
+    in.continued = false;
     return true;
   }
-  if (!takeNumberInOrder(kSourceChannel, readers.sourceLine, start, readers.sourceMarked,
-                         readers.sourceContinued, readers.sourceLineNo, "Source line "))
-    return true;
-  ++readers.numberedLineCount;
-  if (run.sampleLimit > 0 && readers.numberedLineCount > run.sampleLimit) stopAtSampleLimit();
+  if (!takeNumberInOrder(in, start, "Source line ")) return true;
+  ++in.numberedLineCount;
+  const int64_t limit = readers.settings.sampleLimit;
+  if (limit > 0 && in.numberedLineCount > limit) stopAtSampleLimit();
   return true;
 }
 
 // firstWord for the line in text, after a read that delivered it.
-void fillFirstWord(const std::string& text) {
-  findFirstWord(text, readers.firstWord, readers.firstWordPos);
+void fillFirstWord(InputReader& in) {
+  findFirstWord(in.text, in.firstWord, in.firstWordPos);
+}
+
+// in afresh at the first line of channel, its line arrays kept.
+void startInput(InputReader& in, int channel) {
+  std::vector<std::string> lines = std::move(in.lines);
+  const int64_t numbered = in.numberedLineCount;
+  in = inputOn(channel);
+  in.lines = std::move(lines);
+  in.numberedLineCount = numbered;
 }
 
 }  // namespace
 
-void takeSourcePhysicalLine() {
-  if (!takeSourceLineIfAny()) {
+void startLineReaders(const ReaderSettings& given) {
+  readers.settings = given;
+  readers.settings.capacity = std::max(1, given.capacity);
+  const std::string& cont = given.continuationChar;
+  readers.continuationMark = cont.size() == 1 ? static_cast<unsigned char>(cont[0]) : -1;
+  startInput(readers.source, kSourceChannel);
+  startInput(readers.merge, kMergeChannel);
+  startInput(readers.theirs, kTheirsChannel);
+  const size_t size = static_cast<size_t>(readers.settings.capacity) + 1;
+  readers.source.lines.resize(size);
+  readers.merge.lines.resize(size);
+  for (int channel : {kSourceChannel, kMergeChannel, kIncludeChannel, kTheirsChannel})
+    addInputMoveHook(channel, keepReaderLines);
+  addInputMoveHook(kSourceChannel, flushOutputLines);
+}
+
+void keepText(InputReader& in) {
+  if (in.lineInBuffer) {
+    in.text.assign(in.line);
+    in.lineInBuffer = false;
+  }
+  in.line = in.text;
+}
+
+void holdLine(InputReader& in, std::string_view held) {
+  in.line = held;
+  in.lineInBuffer = false;
+}
+
+void takeSourcePhysicalLine(InputReader& in) {
+  if (!takePhysicalLine(in, in.channel, kSourceCountColumn)) {
     // At the end of the text: an empty line, counted (callers test first).
-    readers.sourceText.clear();
-    readers.sourceLine = {};
-    readers.sourceLineInBuffer = false;
-    ++readers.sourceLinesRead;
-    showCount(readers.sourceLinesRead, kSourceCountColumn);
+    in.text.clear();
+    in.line = {};
+    in.lineInBuffer = false;
+    ++in.linesRead;
+    showCount(in.linesRead, kSourceCountColumn);
   }
 }
 
-void readSourcePhysicalLine() {
-  takeSourcePhysicalLine();
-  keepSourceText();
+void readSourcePhysicalLine(InputReader& in) {
+  takeSourcePhysicalLine(in);
+  keepText(in);
 }
 
-void readMergePhysicalLine(int channel, std::string& text, int& started) {
-  readLine(channel, text);
-  if (started < 1) {
-    readers.mergeLinesRead = 0;
-    started = 1;
-  }
-  ++readers.mergeLinesRead;
-  showCount(readers.mergeLinesRead, kChangesCountColumn);
+void readMergePhysicalLine(InputReader& in, std::string& text) {
+  readLine(in.channel, text);
+  ++in.linesRead;
+  showCount(in.linesRead, kChangesCountColumn);
 }
 
-void takeSourceLine() {
-  takeSourceLineAndTell();
+void takeSourceLine(InputReader& in) {
+  takeSourceLineAndTell(in);
 }
 
-int64_t passSourceLines(int64_t count, bool keep, bool remove) {
+int64_t passSourceLines(InputReader& in, int64_t count, bool keep, bool remove) {
   int64_t taken = 0;
-  while (taken < count && takeSourceLineIfAny()) {
+  const int channel = in.channel;
+  while (taken < count && takePhysicalLine(in, channel, kSourceCountColumn)) {
     ++taken;
-    if (keep) writeSourceLine(remove);
+    if (keep) writeSourceLine(in, remove);
   }
   return taken;
 }
 
-void writeSourceLineSlowly(bool remove) {
+void writeSourceLineSlowly(InputReader& in, bool remove) {
   if (remove) {
-    keepSourceText();
-    writeOutputLine(readers.sourceText, writer.newLineCount, true);
-    readers.sourceLine = readers.sourceText;
+    keepText(in);
+    writeOutputLine(in.text, writer.newLineCount, true);
+    in.line = in.text;
     return;
   }
-  std::string text(readers.sourceLine);
+  std::string text(in.line);
   writeOutputLine(text, writer.newLineCount, false);
 }
 
-void takeMergeLine() {
-  takeMergeLineAndTell();
+void takeMergeLine(InputReader& in) {
+  takeMergeLineAndTell<false>(in);
 }
 
-void readSourceLine() {
-  if (!takeSourceLineAndTell()) return;  // at the end: the texts keep the last line
-  keepSourceText();
-  fillFirstWord(readers.sourceText);
+void readSourceLine(InputReader& in) {
+  if (!takeSourceLineAndTell(in)) return;  // at the end: the texts keep the last line
+  keepText(in);
+  fillFirstWord(in);
 }
 
-void readMergeLine() {
-  if (takeMergeLineAndTell() != Read::Line) return;
-  keepMergeText();
-  fillFirstWord(readers.mergeText);
+void readMergeLine(InputReader& in) {
+  if (takeMergeLineAndTell<false>(in) != MergeRead::Line) return;
+  keepText(in);
+  fillFirstWord(in);
 }
 
-void appendMergeLine() {
-  if (readers.loneLineNumber) return;
-  ++readers.mergeLineCount;
+MergeRead readMergeLineOrDocumentation(InputReader& in) {
+  const MergeRead read = takeMergeLineAndTell<true>(in);
+  if (read == MergeRead::Line) {
+    keepText(in);
+    fillFirstWord(in);
+  }
+  return read;
+}
+
+void appendMergeLine(InputReader& in) {
+  if (in.loneLineNumber) return;
+  ++in.lineCount;
   // Callers test the bound first; growing here only keeps a slip from
   // writing outside the array.
-  if (static_cast<size_t>(readers.mergeLineCount) >= readers.mergeLines.size())
-    readers.mergeLines.resize(static_cast<size_t>(readers.mergeLineCount) + 1);
-  readers.mergeLines[static_cast<size_t>(readers.mergeLineCount)] = readers.mergeText;
-}
-
-void exchangeMergeSide(MergeSide& side) {
-  std::swap(readers.mergeText, side.text);
-  std::swap(readers.mergeLineNo, side.lineNo);
-  std::swap(readers.mergeContinued, side.continued);
-  std::swap(readers.loneLineNumber, side.loneLineNumber);
-  std::swap(readers.mergeChannel, side.channel);
-  std::swap(readers.mergeLinesRead, side.linesRead);
-  std::swap(readers.mergeStarted, side.started);
+  if (static_cast<size_t>(in.lineCount) >= in.lines.size())
+    in.lines.resize(static_cast<size_t>(in.lineCount) + 1);
+  in.lines[static_cast<size_t>(in.lineCount)] = in.text;
 }
 
 void startLineArray(std::vector<std::string>& lines, int& count) {
-  constexpr size_t kKeptCapacity = 64 * 1024;
   const size_t used = std::min(static_cast<size_t>(std::max(count, 0)) + 1, lines.size());
   for (size_t i = 1; i < used; ++i) {
-    if (lines[i].capacity() > kKeptCapacity) std::string().swap(lines[i]);
+    if (lines[i].capacity() > kKeptStringBytes) std::string().swap(lines[i]);
   }
   count = 0;
 }

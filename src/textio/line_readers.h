@@ -1,6 +1,8 @@
-// The source and merge line readers: one physical line a read, with the
-// current line numbers, continuation, ordering warnings, lone line numbers,
-// metacommands on the merge side, and the sample limit.
+// The line readers: one physical line a read from one input, with the line
+// number it stands under, continuation, ordering warnings, lone line
+// numbers, include files on the merge side, and the sample limit on the
+// source side. Every input has the same record (InputReader); the source
+// reader and the merge reader are the two sets of rules a record is read by.
 #pragma once
 
 #include <cstdint>
@@ -8,95 +10,126 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/channels.h"
 #include "textio/output_writer.h"
 
+// The line number an input stands under once it has ended; a line-number
+// word worth this or more is outside the range the jobs support.
+inline constexpr double kEndLineNumber = 99999999.0;
+
+// What the readers take from the settings of a job: given as a value when
+// the job opens its files (startLineReaders), never looked up while reading.
+// An empty text means none.
+struct ReaderSettings {
+  std::string docChar;           // a first word starting with it is documentation
+  std::string continuationChar;  // a line ending with it continues on the next
+  std::string labelTerminator;   // ends a label used as a line number
+  std::string remarkStart;       // starts a remark, after which nothing continues
+  int64_t sampleLimit = 0;       // above 0: the run ends past this many numbered lines
+  int capacity = 1;              // physical lines a job holds of one logical line (1 or more)
+};
+
+// One input and where its reader stands in it.
+struct InputReader {
+  int channel = 0;   // the channel read (the merge side: 5 while an include file is read)
+  std::string text;  // the line last read (a remark for a kept comment)
+  // The same line as a view: into a read buffer after takeSourceLine and
+  // takeMergeLine (which leave text alone), into text after the reads that
+  // fill it. A view into a read buffer is copied into text before that
+  // buffer moves (the reader's input move hook).
+  std::string_view line;
+  bool lineInBuffer = false;
+  bool marked = false;             // the continuation character occurs in line
+  double lineNo = 0;               // the number the line stands under
+  double previousLineNo = 0;       // the number before the last one taken
+  bool continued = false;          // the line ends with the continuation character
+  bool loneLineNumber = false;     // a merge line that holds only its new number
+  std::string firstWord;           // the first word of the line last read
+  int firstWordPos = 0;            // its position; 0 for a blank line
+  bool firstWordIsNumber = false;  // the first word is all digits
+  int64_t linesRead = 0;           // physical lines read this job (counter on the status row)
+  int64_t numberedLineCount = 0;   // lines that took a number (the sample limit)
+  std::vector<std::string> lines;  // one logical line, indices 1..capacity; 0 unused
+  int lineCount = 0;               // lines of lines in use
+};
+
+// A fresh record reading channel.
+inline InputReader inputOn(int channel) {
+  InputReader in;
+  in.channel = channel;
+  return in;
+}
+
 struct LineReaders {
-  std::string sourceText;  // the source line last read
-  std::string mergeText;   // the merge line last read (a remark for a kept comment)
-  // The same lines as views: into a read buffer after takeSourceLine and
-  // takeMergeLine (which leave sourceText and mergeText alone), into the
-  // texts above after the reads that fill those. A view into a read buffer
-  // is copied into its text before the buffer moves.
-  std::string_view sourceLine;
-  std::string_view mergeLine;
-  bool sourceLineInBuffer = false;
-  bool mergeLineInBuffer = false;
-  bool sourceMarked = false;            // the continuation character occurs in sourceLine
-  bool mergeMarked = false;             // the same for mergeLine
-  double sourceLineNo = 0;              // the number the source line stands under
-  double mergeLineNo = 0;               // the number the merge line stands under
-  double previousLineNo = 0;            // the number before the last one taken
-  std::string firstWord;                // the first word of the line last read
-  int firstWordPos = 0;                 // its position; 0 for a blank line
-  bool firstWordIsNumber = false;       // the first word is all digits
-  bool sourceContinued = false;         // the source line ends with the continuation character
-  bool mergeContinued = false;          // the same for the merge line
-  bool loneLineNumber = false;          // the merge line holds only its new number
-  int mergeChannel = 2;                 // 2, or 5 while an include file is read
-  bool metacommandsOn = true;           // documentation lines go to the metacommand processor
-  int64_t numberedLineCount = 0;        // source lines that took a number (the sample limit)
-  int64_t sourceLinesRead = 0;          // physical source lines read (counter at column 11)
-  int64_t mergeLinesRead = 0;           // physical merge lines read (counter at column 31)
-  int mergeStarted = 0;                 // below 1: the merge counter starts again at 1
-  std::vector<std::string> mergeLines;  // indices 0..capacity; 0 unused
-  int mergeLineCount = 0;               // lines of mergeLines in use
+  ReaderSettings settings;
+  // The byte whose presence a channel reports with each line: the
+  // continuation character when it is one byte, else -1 (none).
+  int continuationMark = -1;
+  InputReader source = inputOn(kSourceChannel);  // SOURCE, OLD, OURS: by the source rules
+  InputReader merge = inputOn(kMergeChannel);    // the merge file, NEW, BASE: by the merge rules
+  InputReader theirs = inputOn(kTheirsChannel);  // THEIRS of the three-way merge: likewise
 };
 
 extern LineReaders readers;
 
-// The merge side of the readers held apart, so that readMergeLine can serve
-// a further input in turn: a job keeps that input's side here and exchanges
-// it with the readers' own around each read of it.
-struct MergeSide {
-  std::string text;
-  double lineNo = 0;
-  bool continued = false;
-  bool loneLineNumber = false;
-  int channel = 2;
-  int64_t linesRead = 0;
-  int started = 0;
-};
+// A job's start, once its files are open: the settings taken, each input
+// at its first line on its own channel (counters, numbers and texts afresh;
+// the sample count runs on over the run), the line arrays sized for the
+// capacity, and the input move hooks of the readers registered: their own
+// views, and the source lines writeSourceLine gives the output writer.
+void startLineReaders(const ReaderSettings& given);
 
-// The next source line into sourceText with the number it stands under in
-// sourceLineNo (kEndLineNumber at the end, text kept); warns of a number
-// that does not ascend; ends the run past a positive sample limit.
-void readSourceLine();
-// The next merge line into mergeText, likewise, from mergeChannel (an ended
-// include file goes back to channel 2); documentation lines go to the
-// metacommand processor when metacommandsOn; sets loneLineNumber.
-void readMergeLine();
+// The next line of in into text with the number it stands under in lineNo
+// (kEndLineNumber at the end, text kept), by the source rules: warns of a
+// number that does not ascend ("Source line ..."); ends the run past a
+// positive sample limit.
+void readSourceLine(InputReader& in);
+// The same by the merge rules: an include file that ends goes back to
+// channel 2; "Merge line# ..." warnings; sets loneLineNumber. Documentation
+// lines are lines like any other.
+void readMergeLine(InputReader& in);
+// What readMergeLineOrDocumentation read.
+enum class MergeRead { AtEnd, Line, Documentation };
+// readMergeLine, except that a documentation line (its first word starts
+// with docChar) comes back as Documentation: in text and firstWord, counted,
+// with neither a number nor the continuation taken from it. For the reader
+// of metacommands.
+MergeRead readMergeLineOrDocumentation(InputReader& in);
 // readSourceLine and readMergeLine without the copies: the line is left in
-// sourceLine or mergeLine only, and firstWord is not filled in (firstWordPos
-// and firstWordIsNumber are). For the jobs that pass lines on as views.
-void takeSourceLine();
-void takeMergeLine();
-// readSourcePhysicalLine likewise, into sourceLine only.
-void takeSourcePhysicalLine();
+// line only, and firstWord is not filled in (firstWordPos and
+// firstWordIsNumber are). For the jobs that pass lines on as views.
+void takeSourceLine(InputReader& in);
+void takeMergeLine(InputReader& in);
+// One physical line of in, counted and shown as a source line, into line
+// only; at the end of the text an empty line, counted (callers test first).
+void takeSourcePhysicalLine(InputReader& in);
+// The same into text, which line then views.
+void readSourcePhysicalLine(InputReader& in);
+// One physical line of in's channel into text (not in's own), counted and
+// shown as a merge line.
+void readMergePhysicalLine(InputReader& in, std::string& text);
+// The line of in as a copy in text, which line then views.
+void keepText(InputReader& in);
+// The line in hand is held elsewhere (not in a read buffer): line views it.
+void holdLine(InputReader& in, std::string_view held);
 // Gives the source line in hand to the output writer (writeOutputLine with
 // newLineCount): the view itself when it lies in a read buffer, else a copy.
-// With remove the line is taken into sourceText first, where the remark is
-// cut as writeOutputLine cuts its caller's text.
-void writeSourceLineSlowly(bool remove);
-inline void writeSourceLine(bool remove) {
-  if (readers.sourceLineInBuffer && !remove) {
-    writeOutputView(readers.sourceLine, writer.newLineCount, false);
+// With remove the line is taken into text first, where the remark is cut as
+// writeOutputLine cuts its caller's text.
+void writeSourceLineSlowly(InputReader& in, bool remove);
+inline void writeSourceLine(InputReader& in, bool remove) {
+  if (in.lineInBuffer && !remove) {
+    writeOutputView(in.line, writer.newLineCount, false);
   } else {
-    writeSourceLineSlowly(remove);
+    writeSourceLineSlowly(in, remove);
   }
 }
 // Takes up to count physical source lines (takeSourcePhysicalLine), each
 // given to writeSourceLine(remove) when keep. Returns how many it took:
 // fewer only at the end of the source.
-int64_t passSourceLines(int64_t count, bool keep, bool remove);
-// Adds mergeText to mergeLines unless it is a lone line number.
-void appendMergeLine();
-// One physical line of channel 1 into sourceText, counted and shown.
-void readSourcePhysicalLine();
-// One physical line of channel into text, counted and shown; started below
-// 1 restarts the count and is set to 1.
-void readMergePhysicalLine(int channel, std::string& text, int& started);
-// Swaps every merge-side field of readers with side.
-void exchangeMergeSide(MergeSide& side);
+int64_t passSourceLines(InputReader& in, int64_t count, bool keep, bool remove);
+// Adds text to lines unless it is a lone line number.
+void appendMergeLine(InputReader& in);
 // Fresh reader state (tests, and every subsystem's reset).
 void resetLineReaders();
 // Makes lines[1..count] free for the next logical line and count 0: a slot

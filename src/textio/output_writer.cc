@@ -33,33 +33,32 @@ void removeRemark(std::string& text, bool& drop) {
 void flushOutput() {
   // A slot that held a very long line gives its memory back, so the buffer
   // stays near one long line, not a hundred of them.
-  constexpr size_t kKeptCapacity = 64 * 1024;
   const int count = writer.bufferedCount;
   if (count == 0) return;
   writeLines(kOutputChannel, writer.bufferedLines.data(), count);
   for (int i = 0; i < count; ++i) {
     std::string& line = writer.outputBuffer[i];
-    if (line.capacity() > kKeptCapacity) std::string().swap(line);
+    if (line.capacity() > kKeptStringBytes) std::string().swap(line);
   }
   writer.bufferedCount = 0;
+  writer.copiedBytes = 0;
 }
 
 namespace {
-
-// Lines held as views into a read buffer go out before it moves.
-const bool writerHookAdded = (addInputMoveHook(flushOutput), true);
 
 // The line goes into the next slot as its own copy.
 void bufferCopy(std::string_view text) {
   std::string& slot = writer.outputBuffer[writer.bufferedCount];
   slot.assign(text);
   writer.bufferedLines[writer.bufferedCount++] = slot;
+  writer.copiedBytes += text.size();
 }
 
 }  // namespace
 
 void writeOutputLine(std::string& text, int64_t& count, bool remove) {
-  if (writer.bufferedCount == kOutputBufferLines) flushOutput();
+  if (writer.bufferedCount == kOutputBufferLines || writer.copiedBytes >= kOutputBufferCopyBytes)
+    flushOutput();
   bool drop = false;
   if (remove) removeRemark(text, drop);
   if (!drop) bufferCopy(text);

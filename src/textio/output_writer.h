@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 #include "textio/channel_numbers.h"
 
 inline constexpr int kOutputBufferLines = 100;
+// Bytes of copies the buffer holds at most before they go out (a longer
+// line alone is held on its own): memory follows the lines in hand, not a
+// hundred long ones.
+inline constexpr size_t kOutputBufferCopyBytes = 256 * 1024;
 
 // The lines accepted and not yet written are views: into a read buffer for
 // a line passed on as it was read (written out before that buffer moves),
@@ -20,6 +25,7 @@ struct OutputWriter {
   std::array<std::string_view, kOutputBufferLines> bufferedLines;
   std::array<std::string, kOutputBufferLines> outputBuffer;
   int bufferedCount = 0;
+  size_t copiedBytes = 0;    // bytes of the copies among the buffered lines
   int64_t newLineCount = 0;  // lines given to writeOutputLine in this job
   int64_t warningCount = 0;  // warnings since the program started
   // The Unix form without a warnings file: each warning is one line on

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "textio/channels.h"
+
 namespace {
 
 // Entries kept past the capacity, so a position after the last word reads
@@ -259,10 +261,9 @@ void splitWords(const std::string& text, std::vector<std::string>& words, int& c
   // The entries are emptied, not made anew: a line of commands costs no
   // allocation once the words have been this long before. An entry that
   // held a very long word gives its memory back.
-  constexpr size_t kKeptWordCapacity = 64 * 1024;
   words.resize(static_cast<size_t>(capacity + kSpareWords));
   for (std::string& word : words) {
-    if (word.capacity() > kKeptWordCapacity) {
+    if (word.capacity() > kKeptStringBytes) {
       std::string().swap(word);
     } else {
       word.clear();

@@ -364,10 +364,9 @@ TEST(Safety, OutOfMemoryIsErrorSevenInBothForms) {
       {{"--apply", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
       {{"--merge3", "S.BAS", "BIG.BAS", "S.BAS", "-o", "OUT.BAS"}, 2},
       {{"--merge3", "BIG.BAS", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
-      {{"--compare", "BIG.BAS", "S.BAS", "-o", "OUT.BAS"}, 2},
       {{"--compare", "S.BAS", "BIG.BAS", "-o", "OUT.BAS"}, 2},
       {{"/B/L", "S", "BIG.BAS", "OUT"}, 1},
-      {{"/B/F", "BIG", "S", "OUT.BAS"}, 1},
+      {{"/B/F", "S", "BIG.BAS", "OUT.BAS"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
@@ -381,6 +380,16 @@ TEST(Safety, OutOfMemoryIsErrorSevenInBothForms) {
     EXPECT_EQ(dir.read("OUT.BAS"), crlf({"10 OLD"}));
     EXPECT_EQ(testutil::temporaryFiles(dir.path), 0);
   }
+  // The compare holds a long OLD line as a view, never a copy, so the same
+  // line as OLD fits the limit: the merge file is whole.
+  Launch launch = launchIn(dir, {"--compare", "BIG.BAS", "S.BAS", "-o", "OUT.MRG"});
+  launch.memoryLimit = 125'000LL * 1024;
+  RunResult r = runLaunch(launch);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::vector<std::string> lines = testutil::splitLines(dir.read("OUT.MRG"));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - std::min<size_t>(lines.size(), 4), lines.end()),
+            (std::vector<std::string>{"* REPLACING old line(s) by new", "10 A",
+                                      "* DELETING old line(s)", "20"}));
 }
 
 // In a sticky directory (as /tmp) only a file's owner may rename or remove

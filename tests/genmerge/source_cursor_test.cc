@@ -28,14 +28,14 @@ TEST_F(SourceCursorTest, GeneralSourceLineComesBackAfterASearch) {
   openSource({"one", "two"});
   sourceCursor.generalSourceLineNo = 1;
   fetchGeneralSourceLine();
-  EXPECT_EQ(readers.sourceText, "one");
-  sourceCursor.savedSourceLine = readers.sourceText;
-  readers.sourceText = "changed";
+  EXPECT_EQ(readers.source.text, "one");
+  sourceCursor.savedSourceLine = readers.source.text;
+  readers.source.text = "changed";
   fetchGeneralSourceLine();  // the wanted line was read already
-  EXPECT_EQ(readers.sourceText, "one");
+  EXPECT_EQ(readers.source.text, "one");
   sourceCursor.generalSourceLineNo = 2;
   fetchGeneralSourceLine();
-  EXPECT_EQ(readers.sourceText, "two");
+  EXPECT_EQ(readers.source.text, "two");
 }
 
 TEST_F(SourceCursorTest, ResetStartsAtTheFirstLineWithNothingHeld) {

@@ -207,17 +207,17 @@ TEST(FileSelection, BatchRunsAtOnceAndResetsTheJobCounters) {
   run.sourceFileName = "SRC";
   run.changesFileName = "MRG";
   run.outputFileName = "NEW";
-  readers.sourceLinesRead = 7;
-  readers.mergeStarted = 1;
-  readers.mergeChannel = kIncludeChannel;
+  readers.source.linesRead = 7;
+  readers.merge.linesRead = 5;
+  readers.merge.channel = kIncludeChannel;
   writer.newLineCount = -1;
   selectFiles();
   EXPECT_EQ(fileSelection.fileMenuChoice, "R");
   EXPECT_EQ(screenRowText(23), std::string(80, ' ')) << "no prompt in batch mode";
   EXPECT_EQ(at(4, 20, 32), kLineMergeTitle);
-  EXPECT_EQ(readers.sourceLinesRead, 0);
-  EXPECT_EQ(readers.mergeStarted, 0);
-  EXPECT_EQ(readers.mergeChannel, kMergeChannel);
+  EXPECT_EQ(readers.source.linesRead, 0);
+  EXPECT_EQ(readers.merge.linesRead, 0);
+  EXPECT_EQ(readers.merge.channel, kMergeChannel);
   EXPECT_EQ(writer.newLineCount, 0);
   // The status labels, black on light grey.
   std::string row = screenRowText(24);

@@ -9,6 +9,7 @@
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "console/program_end.h"
+#include "linemerge/line_number_merge.h"
 #include "linemerge/lm_helpers.h"
 #include "linemerge/merge_header.h"
 #include "textio/channels.h"
@@ -393,7 +394,9 @@ TEST(RestoreDocLine, Table) {
   EXPECT_EQ(text, "//<*> note");
 }
 
-// Metacommands are off for the whole job and on again however it ends.
+// The compare reads documentation lines as lines; a line-number merge
+// after it, even after a compare that the sample limit ended, still
+// carries out metacommands.
 TEST(FileCompare, MetacommandsBackOnHoweverTheJobEnds) {
   testutil::TempDir dir;
   dir.write("OLD.BAS", testutil::crlf({"10 A", "20 B", "30 C"}));
@@ -406,7 +409,6 @@ TEST(FileCompare, MetacommandsBackOnHoweverTheJobEnds) {
   run.changesFileName = "NEW.BAS";
   run.outputFileName = "OUT.MRG";
   runFileCompare();
-  EXPECT_TRUE(readers.metacommandsOn);
   EXPECT_FALSE(channelOpen(kSourceChannel));
   EXPECT_FALSE(channelOpen(kMergeChannel));
   flushOutput();
@@ -422,8 +424,19 @@ TEST(FileCompare, MetacommandsBackOnHoweverTheJobEnds) {
     EXPECT_EQ(end.status, 0);
   }
   EXPECT_TRUE(ended);
-  EXPECT_TRUE(readers.metacommandsOn);
   closeAllChannels();
+
+  dir.write("MRG.MRG", testutil::crlf({"*$ INCLUDE PART.MRG", "30 Z"}));
+  dir.write("PART.MRG", testutil::crlf({"20 Y"}));
+  ASSERT_EQ(openOutput(kWarningsChannel, "WARNINGS.TXT"), 0);
+  run.sampleLimit = 0;
+  run.compareMode = false;
+  run.changesFileName = "MRG.MRG";
+  run.outputFileName = "NEW.BAS";
+  runLineNumberMerge();
+  flushOutput();
+  closeAllChannels();
+  EXPECT_EQ(dir.read("NEW.BAS"), testutil::crlf({"10 A", "20 Y", "30 Z"}));
 }
 
 }  // namespace

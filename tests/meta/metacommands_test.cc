@@ -42,9 +42,7 @@ void openMergeChannels() {
   ASSERT_EQ(openOutput(kWarningsChannel, "WARNING"), 0);
   ASSERT_EQ(openOutput(kOutputChannel, "OUT"), 0);
   ASSERT_EQ(openInput(kMergeChannel, "M.MRG"), 0);
-  readers.mergeChannel = kMergeChannel;
-  readers.mergeStarted = 0;
-  readers.mergeLineNo = 0;
+  startLineReaders(jobReaderSettings());
   writer.newLineCount = 0;
 }
 
@@ -52,9 +50,9 @@ void openMergeChannels() {
 MergeRead readToEnd(const TempDir& dir) {
   MergeRead result;
   for (int guard = 0; guard < 10000; ++guard) {
-    readMergeLine();
-    if (readers.mergeLineNo == kEndLineNumber) break;
-    result.delivered.push_back(readers.mergeText);
+    readMergeLineWithMetacommands(readers.merge);
+    if (readers.merge.lineNo == kEndLineNumber) break;
+    result.delivered.push_back(readers.merge.text);
   }
   flushOutput();
   closeChannel(kOutputChannel);
@@ -326,7 +324,7 @@ TEST(Metacommands, IncludeOfADirectoryIsMissing) {
   MergeRead r = readMerge(dir, {"*$ INCLUDE PARTS", "M1"});
   EXPECT_EQ(r.delivered, Lines{"M1"});
   EXPECT_EQ(r.warnings, (Lines{"Include file <PARTS> missing", "*$ INCLUDE PARTS"}));
-  EXPECT_EQ(readers.mergeChannel, kMergeChannel);
+  EXPECT_EQ(readers.merge.channel, kMergeChannel);
 }
 
 TEST(Metacommands, MergeCountCoversBothFiles) {
@@ -334,7 +332,7 @@ TEST(Metacommands, MergeCountCoversBothFiles) {
   MergeRead r =
       readMerge(dir, {"M1", "*$ INCLUDE PARTS.MRG", "M2"}, false, {{"PARTS.MRG", {"P1", "P2"}}});
   EXPECT_EQ(r.delivered, (Lines{"M1", "P1", "P2", "M2"}));
-  EXPECT_EQ(readers.mergeLinesRead, 5);
+  EXPECT_EQ(readers.merge.linesRead, 5);
   EXPECT_EQ(screenRowText(24).substr(30, 3), " 5 ");
 }
 

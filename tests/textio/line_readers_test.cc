@@ -48,16 +48,16 @@ TEST_F(ReadersTest, SourceNumbersContinuationAndOrder) {
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.text);
-    readSourceLine();
-    EXPECT_EQ(readers.sourceText, s.text);
-    EXPECT_EQ(readers.sourceLineNo, s.number);
+    readSourceLine(readers.source);
+    EXPECT_EQ(readers.source.text, s.text);
+    EXPECT_EQ(readers.source.lineNo, s.number);
   }
-  readSourceLine();
-  EXPECT_EQ(readers.sourceLineNo, kEndLineNumber);
-  readSourceLine();
-  EXPECT_EQ(readers.sourceLineNo, kEndLineNumber);
-  EXPECT_EQ(readers.sourceText, "'100 remark");  // keeps the last line
-  EXPECT_EQ(readers.sourceLinesRead, 10);
+  readSourceLine(readers.source);
+  EXPECT_EQ(readers.source.lineNo, kEndLineNumber);
+  readSourceLine(readers.source);
+  EXPECT_EQ(readers.source.lineNo, kEndLineNumber);
+  EXPECT_EQ(readers.source.text, "'100 remark");  // keeps the last line
+  EXPECT_EQ(readers.source.linesRead, 10);
   EXPECT_EQ(warnings(),
             (std::vector<std::string>{"Source line 1.5: occurs after line# 100", "1.5: B",
                                       "Source line 0 occurs after line# 1.5", "0",
@@ -67,10 +67,10 @@ TEST_F(ReadersTest, SourceNumbersContinuationAndOrder) {
 
 TEST_F(ReadersTest, FirstLineZeroAndDuplicates) {
   openSource({"0 ZERO", "100 A", "100 B"});
-  readSourceLine();
-  readSourceLine();
-  readSourceLine();
-  EXPECT_EQ(readers.sourceLineNo, 100);
+  readSourceLine(readers.source);
+  readSourceLine(readers.source);
+  readSourceLine(readers.source);
+  EXPECT_EQ(readers.source.lineNo, 100);
   EXPECT_EQ(warnings(),
             (std::vector<std::string>{"Source line 0 occurs after line# 0", "0 ZERO",
                                       "Source line 100 occurs after line# 100", "100 B"}));
@@ -84,14 +84,14 @@ TEST_F(ReadersTest, LoneLineNumbers) {
   } steps[] = {{100, true}, {200, true},  {300, false}, {250, false},
                {400, true}, {400, false}, {500, true}};
   for (const auto& s : steps) {
-    readMergeLine();
-    SCOPED_TRACE(readers.mergeText);
-    EXPECT_EQ(readers.mergeLineNo, s.number);
-    EXPECT_EQ(readers.loneLineNumber, s.lone);
+    readMergeLine(readers.merge);
+    SCOPED_TRACE(readers.merge.text);
+    EXPECT_EQ(readers.merge.lineNo, s.number);
+    EXPECT_EQ(readers.merge.loneLineNumber, s.lone);
   }
-  readMergeLine();
-  EXPECT_EQ(readers.mergeLineNo, kEndLineNumber);
-  EXPECT_FALSE(readers.loneLineNumber);
+  readMergeLine(readers.merge);
+  EXPECT_EQ(readers.merge.lineNo, kEndLineNumber);
+  EXPECT_FALSE(readers.merge.loneLineNumber);
   EXPECT_EQ(warnings(),
             (std::vector<std::string>{"Merge line# 250 occurs after line# 300", "250"}));
 }
@@ -99,38 +99,63 @@ TEST_F(ReadersTest, LoneLineNumbers) {
 TEST_F(ReadersTest, IncludeEndReturnsToTheMergeFile) {
   openMerge({"10 FROM MERGE", "20 AFTER"});
   dir.write("PART.MRG", crlf({"15 FROM INCLUDE"}));
-  readMergeLine();
-  EXPECT_EQ(readers.mergeText, "10 FROM MERGE");
+  readMergeLine(readers.merge);
+  EXPECT_EQ(readers.merge.text, "10 FROM MERGE");
   ASSERT_EQ(openInput(kIncludeChannel, "PART.MRG"), 0);
-  readers.mergeChannel = kIncludeChannel;
-  readMergeLine();
-  EXPECT_EQ(readers.mergeText, "15 FROM INCLUDE");
-  readMergeLine();
-  EXPECT_EQ(readers.mergeText, "20 AFTER");
-  EXPECT_EQ(readers.mergeChannel, kMergeChannel);
+  readers.merge.channel = kIncludeChannel;
+  readMergeLine(readers.merge);
+  EXPECT_EQ(readers.merge.text, "15 FROM INCLUDE");
+  readMergeLine(readers.merge);
+  EXPECT_EQ(readers.merge.text, "20 AFTER");
+  EXPECT_EQ(readers.merge.channel, kMergeChannel);
   EXPECT_FALSE(channelOpen(kIncludeChannel));
-  EXPECT_EQ(readers.mergeLinesRead, 3);
+  EXPECT_EQ(readers.merge.linesRead, 3);
 }
 
-TEST_F(ReadersTest, DocumentationLinesAreDeliveredWhenMetacommandsAreOff) {
-  readers.metacommandsOn = false;
-  openMerge({"* text", "10 X"});
-  readMergeLine();
-  EXPECT_EQ(readers.mergeText, "* text");
-  EXPECT_EQ(readers.mergeLineNo, 0);
+// The merge reader carries out no metacommand: a documentation line is a
+// line like any other (meta/ reads with metacommands carried out).
+TEST_F(ReadersTest, DocumentationLinesAreDeliveredByTheMergeReader) {
+  openMerge({"* text", "*$ SET A = 1", "10 X"});
+  readMergeLine(readers.merge);
+  EXPECT_EQ(readers.merge.text, "* text");
+  EXPECT_EQ(readers.merge.lineNo, 0);
+  readMergeLine(readers.merge);
+  EXPECT_EQ(readers.merge.text, "*$ SET A = 1");
+  readMergeLine(readers.merge);
+  EXPECT_EQ(readers.merge.lineNo, 10);
+}
+
+// readMergeLineOrDocumentation hands documentation lines back untouched:
+// no number, no continuation taken from them.
+TEST_F(ReadersTest, DocumentationLinesComeBackToTheCaller) {
+  openMerge({"10 A _", "* note _", "more", "20 B"});
+  InputReader& merge = readers.merge;
+  EXPECT_EQ(readMergeLineOrDocumentation(merge), MergeRead::Line);
+  EXPECT_EQ(readMergeLineOrDocumentation(merge), MergeRead::Documentation);
+  EXPECT_EQ(merge.text, "* note _");
+  EXPECT_EQ(merge.firstWord, "*");
+  EXPECT_TRUE(merge.continued) << "still the continuation of 10 A _";
+  EXPECT_EQ(readMergeLineOrDocumentation(merge), MergeRead::Line);
+  EXPECT_EQ(merge.text, "more");
+  EXPECT_EQ(merge.lineNo, 10);
+  EXPECT_EQ(readMergeLineOrDocumentation(merge), MergeRead::Line);
+  EXPECT_EQ(merge.lineNo, 20);
+  EXPECT_EQ(readMergeLineOrDocumentation(merge), MergeRead::AtEnd);
+  EXPECT_EQ(merge.linesRead, 4);
 }
 
 TEST_F(ReadersTest, SampleLimitStopsAfterWritingTheBuffer) {
   std::string out;
   terminal.capture = &out;
   run.sampleLimit = 3;
+  startLineReaders(jobReaderSettings());  // as the job's opening gives it
   openSource({"10 A", "20 B", "30 C", "40 D"});
   ASSERT_EQ(openOutput(kOutputChannel, "NEW.BAS"), 0);
   int status = -1;
   try {
     for (;;) {
-      readSourceLine();
-      std::string line = readers.sourceText;
+      readSourceLine(readers.source);
+      std::string line = readers.source.text;
       writeOutputLine(line, false);
     }
   } catch (const ProgramEnd& end) {
@@ -155,37 +180,32 @@ TEST(SampleLimit, BatchRunPrintsTheMessageOnceAndEndsNormally) {
   EXPECT_EQ(testutil::splitLines(dir.read("WARNING")).size(), 2u);
 }
 
-// One merge reader serves two inputs in turn: each keeps its own line
+// Two inputs read by the merge rules in turn: each keeps its own line
 // number, continuation, lone-number flag, channel and count.
-TEST_F(ReadersTest, MergeSideExchangedForASecondInput) {
+TEST_F(ReadersTest, TwoInputsKeepTheirOwnFields) {
   openMerge({"10 A _", "20 B", "30"});
   dir.write("OTHER.BAS", crlf({"5 X", "20 Y _"}));
   ASSERT_EQ(openInput(kTheirsChannel, "OTHER.BAS"), 0);
-  MergeSide other;
-  other.channel = kTheirsChannel;
-  auto readOther = [&] {
-    exchangeMergeSide(other);
-    readMergeLine();
-    exchangeMergeSide(other);
-  };
-  readMergeLine();
-  readOther();
-  readMergeLine();  // "20 B" continues "10 A _"
-  readOther();
-  EXPECT_EQ(readers.mergeText, "20 B");
-  EXPECT_EQ(readers.mergeLineNo, 10);
-  EXPECT_EQ(readers.mergeLinesRead, 2);
-  EXPECT_EQ(readers.mergeChannel, kMergeChannel);
+  InputReader& merge = readers.merge;
+  InputReader& other = readers.theirs;
+  readMergeLine(merge);
+  readMergeLine(other);
+  readMergeLine(merge);  // "20 B" continues "10 A _"
+  readMergeLine(other);
+  EXPECT_EQ(merge.text, "20 B");
+  EXPECT_EQ(merge.lineNo, 10);
+  EXPECT_EQ(merge.linesRead, 2);
+  EXPECT_EQ(merge.channel, kMergeChannel);
   EXPECT_EQ(other.text, "20 Y _");
   EXPECT_EQ(other.lineNo, 20);
   EXPECT_TRUE(other.continued);
   EXPECT_EQ(other.linesRead, 2);
-  readMergeLine();
-  EXPECT_EQ(readers.mergeLineNo, 30);
-  EXPECT_TRUE(readers.loneLineNumber);
+  readMergeLine(merge);
+  EXPECT_EQ(merge.lineNo, 30);
+  EXPECT_TRUE(merge.loneLineNumber);
   EXPECT_FALSE(other.loneLineNumber);
-  readOther();
+  readMergeLine(other);
   EXPECT_EQ(other.lineNo, kEndLineNumber);
-  EXPECT_EQ(readers.mergeLineNo, 30);
+  EXPECT_EQ(merge.lineNo, 30);
   EXPECT_EQ(warnings(), std::vector<std::string>{});
 }

@@ -84,16 +84,36 @@ TEST_F(LineViewsTest, ViewsInTheOutputBufferSurviveRefills) {
     dir.write("IN.BAS", c.bytes);
     ASSERT_EQ(openInput(kSourceChannel, "IN.BAS"), 0);
     ASSERT_EQ(openOutput(kOutputChannel, "OUT.BAS"), 0);
-    readers.sourceLinesRead = 0;
+    readers.source.linesRead = 0;
     while (!atEndOfFile(kSourceChannel)) {
-      takeSourcePhysicalLine();
-      writeSourceLine(false);
+      takeSourcePhysicalLine(readers.source);
+      writeSourceLine(readers.source, false);
     }
     flushOutput();
     closeChannel(kSourceChannel);
     closeChannel(kOutputChannel);
-    EXPECT_EQ(readers.sourceLinesRead, static_cast<int64_t>(c.lines.size()));
+    EXPECT_EQ(readers.source.linesRead, static_cast<int64_t>(c.lines.size()));
     EXPECT_TRUE(dir.read("OUT.BAS") == testutil::crlf(c.lines));
+  }
+}
+
+// The reader's own view outlasts a refill of its channel made by a look
+// ahead (atEndOfFile), and the channel's close: the reader's input move
+// hook copies it into the input's text first.
+TEST_F(LineViewsTest, TheReadersViewSurvivesARefillAndTheClose) {
+  InputReader& source = readers.source;
+  for (const Case& c : edgeCases()) {
+    SCOPED_TRACE(c.id);
+    dir.write("IN.BAS", c.bytes);
+    ASSERT_EQ(openInput(kSourceChannel, "IN.BAS"), 0);
+    for (const std::string& expected : c.lines) {
+      ASSERT_FALSE(atEndOfFile(kSourceChannel));
+      takeSourcePhysicalLine(source);
+      atEndOfFile(kSourceChannel);  // may refill the buffer the view points into
+      EXPECT_TRUE(source.line == expected);
+    }
+    closeChannel(kSourceChannel);  // frees the buffer
+    EXPECT_TRUE(source.line == c.lines.back());
   }
 }
 

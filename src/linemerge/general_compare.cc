@@ -55,11 +55,12 @@ void writeNewLine(std::string_view line) {
   writeOutputLine(text, writer.newLineCount, false);
 }
 
-// An INSERT for lines [from, from + count) of NEW, or the block of new lines
-// of a REPLACE (prefix "REPLACE"): a block up to the end phrase, unless one
-// of the lines would be read as the end phrase, where the lines are counted.
+// Lines [from, from + count) of NEW after their command: "INSERT n" (always
+// counted, the shorter form), or for a REPLACE a block up to the end phrase
+// unless one of the lines would be read as the end phrase, where the lines
+// are counted as well ("REPLACE n").
 void writeNewLines(const char* command, const TextLines& newText, int64_t from, int64_t count) {
-  bool counted = false;
+  bool counted = std::string_view(command) == "INSERT";
   std::string text;
   for (int64_t i = from; i < from + count && !counted; ++i) {
     text.assign(newText.lines[static_cast<size_t>(i)]);
@@ -209,6 +210,14 @@ int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) 
       writeNewLines("INSERT", newText, h.newStart, h.newCount);
       continue;
     }
+    // For git's diff: what the block takes out, as documentation lines ahead
+    // of it, which job M passes over.
+    if (fileCompare.showRemoved) {
+      for (int64_t i = h.oldStart; i < h.oldStart + h.oldCount; ++i) {
+        const std::string_view line = oldText.lines[static_cast<size_t>(i)];
+        writeComposed(settings.docChar + "-" + (line.empty() ? "" : " " + std::string(line)));
+      }
+    }
     writeComposed("BLOCK FROM LINE " + start + " TO " + stop);
     if (h.newCount == 0) {
       writeComposed("DELETE");
@@ -220,11 +229,11 @@ int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) 
 }
 
 void compareInForm(void (*header)(bool general)) {
-  std::string oldBytes, newBytes;
+  WholeInput oldBytes, newBytes;
   takeWholeInput(kSourceChannel, oldBytes);
   takeWholeInput(kMergeChannel, newBytes);
-  const TextLines oldText = splitTextLines(oldBytes);
-  const TextLines newText = splitTextLines(newBytes);
+  const TextLines oldText = splitTextLines(oldBytes.view());
+  const TextLines newText = splitTextLines(newBytes.view());
   const int capacity = lineCapacity();
   bool general = generalCompare.format == CompareFormat::General;
   if (generalCompare.format == CompareFormat::Automatic)
@@ -244,7 +253,8 @@ void compareInForm(void (*header)(bool general)) {
   writeNotes(newText, end, mixed);
   fileCompare.differences += writeGeneralChanges(oldText, newText);
   // A missing final line end is a difference the lines do not show.
-  if (fileCompare.differences == 0 && oldBytes != newBytes) fileCompare.differences = 1;
+  if (fileCompare.differences == 0 && oldBytes.view() != newBytes.view())
+    fileCompare.differences = 1;
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "console/program_end.h"
@@ -272,49 +271,54 @@ bool readLine(int n, std::string& text) {
 
 namespace {
 
-// The rest of c's file after what its buffer holds, into bytes (see
-// takeWholeInput). A regular file is read in one step of its size.
-void readRest(Channel& c, std::string& bytes) {
+// Makes room for at least size bytes in input, keeping what it holds.
+void growInput(WholeInput& input, size_t& capacity, size_t size) {
+  if (size <= capacity) return;
+  auto larger = std::make_unique_for_overwrite<char[]>(size);
+  if (input.size > 0) std::memcpy(larger.get(), input.data.get(), input.size);
+  input.data = std::move(larger);
+  capacity = size;
+}
+
+// The rest of c's file after what its buffer holds, into input (see
+// takeWholeInput). A regular file is read into one block of its size.
+void readRest(Channel& c, WholeInput& input) {
   const size_t buffered = c.buf ? c.in.len - c.in.pos : 0;
   struct stat st;
   size_t regularSize = 0;
   if (fstat(c.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     regularSize = static_cast<size_t>(st.st_size);
-  size_t step = kReadBufferBytes;
-  if (regularSize > buffered) step = std::max(step, regularSize - buffered);
-  // Room for the whole file and the read that finds its end, in one block.
-  bytes.reserve(buffered + step + 4096);
-  if (buffered > 0) bytes.append(c.buf.get() + c.in.pos, buffered);
+  // Room for the whole file and the read that finds its end.
+  size_t capacity = 0;
+  growInput(input, capacity, std::max(regularSize, buffered) + 4096);
+  if (buffered > 0) std::memcpy(input.data.get(), c.buf.get() + c.in.pos, buffered);
+  input.size = buffered;
   while (!c.endOfData) {
-    const size_t have = bytes.size();
     // Past 4 GiB the text cannot be held (error 7), as a line past 1 GiB.
-    if (step > kMostLineBytes * 4 - std::min(have, kMostLineBytes * 4))
-      failRead(c, kErrOutOfMemory, "file too large");
-    bytes.resize(have + step);
+    if (input.size >= kMostLineBytes * 4) failRead(c, kErrOutOfMemory, "file too large");
+    if (capacity - input.size < 4096) growInput(input, capacity, 2 * capacity);
     ssize_t got = 0;
     do {
-      got = ::read(c.fd, bytes.data() + have, step);
+      got = ::read(c.fd, input.data.get() + input.size, capacity - input.size);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       const int error = errno;
-      bytes.resize(have);
       failRead(c, dosErrorFromErrno(error), std::strerror(error));
     }
-    bytes.resize(have + static_cast<size_t>(got));
     if (got == 0) break;
-    // A regular file read to its size needs only the read that finds its end.
-    step = regularSize > 0 && bytes.size() >= regularSize ? 4096 : std::max(step, bytes.size());
+    input.size += static_cast<size_t>(got);
   }
 }
 
 }  // namespace
 
-bool takeWholeInput(int n, std::string& bytes) {
-  bytes.clear();
+bool takeWholeInput(int n, WholeInput& bytes) {
+  bytes = WholeInput{};
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
   runInputMoveHooks(n);
-  // Memory that runs out here ends the run as anywhere else (Error 7).
+  // Memory that runs out here is the run's out-of-memory end (Error 7), as
+  // for any other allocation of the job.
   readRest(*c, bytes);
   c->in.pos = c->in.len = 0;
   c->in.skipLineFeed = false;
@@ -323,19 +327,19 @@ bool takeWholeInput(int n, std::string& bytes) {
   return true;
 }
 
-void giveBackInput(int n, const std::string& bytes) {
+void giveBackInput(int n, WholeInput& bytes) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return;
   runInputMoveHooks(n);
-  auto copy = std::make_unique_for_overwrite<char[]>(std::max<size_t>(bytes.size(), 1));
-  std::memcpy(copy.get(), bytes.data(), bytes.size());
-  c->buf = std::move(copy);
+  if (!bytes.data) bytes.data = std::make_unique_for_overwrite<char[]>(1);
+  c->buf = std::move(bytes.data);
   c->in.data = c->buf.get();
   c->in.pos = 0;
-  c->in.len = bytes.size();
+  c->in.len = bytes.size;
   c->in.skipLineFeed = false;
   c->blockStart = kNoBlock;
   c->endOfData = true;
+  bytes = WholeInput{};
 }
 
 bool peekLines(int n, std::vector<std::string>& lines, size_t count) {

@@ -22,6 +22,18 @@ void writeBytes(Channel& c, const char* data, size_t size) {
   if (int error = writeAll(c.fd, data, size); error != 0) failWrite(c, error);
 }
 
+std::string_view lineEndText(LineEnd end) {
+  switch (end) {
+    case LineEnd::Lf:
+      return "\n";
+    case LineEnd::Cr:
+      return "\r";
+    case LineEnd::CrLf:
+      break;
+  }
+  return "\r\n";
+}
+
 // memcpy for the common line of 8 to 32 bytes in two overlapping moves each
 // way, without the call; longer and shorter ones by memcpy.
 inline void copyShort(char* to, const char* from, size_t size) {
@@ -58,18 +70,6 @@ inline void copyShort(char* to, const char* from, size_t size) {
 
 void setClosedPipeEndsQuietly(bool quiet) {
   channels.closedPipeEndsQuietly = quiet;
-}
-
-std::string_view lineEndText(LineEnd end) {
-  switch (end) {
-    case LineEnd::Lf:
-      return "\n";
-    case LineEnd::Cr:
-      return "\r";
-    case LineEnd::CrLf:
-      break;
-  }
-  return "\r\n";
 }
 
 void writeOut(Channel& c) {

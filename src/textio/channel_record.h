@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "textio/channel_numbers.h"
 #include "textio/input_window.h"

@@ -10,7 +10,7 @@ root=$(dirname "$here")
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge merge3 general_compare)
+[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge merge3 general_compare basic_file)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 shared=$root/../shared
 
@@ -54,6 +54,21 @@ seeds() {  # seeds TARGET DIR
         [ -f "$f" ] && [ "$(stat -c %s "$f")" -lt 16384 ] || continue
         { printf '10 A\r\n20 B\r\nC\r\n30 D\r\n|||'; cat "$f"; printf '|||10 A\r\n25 E\r\n'; } >"$dir/fixture$((i++))"
       done
+      ;;
+    basic_file)
+      # Tokenized programs (without their first byte) and listings.
+      printf '10 PRINT "A":GOTO 10\r\n20 IF ERL=20 THEN 10 ELSE A=&H1F+1.5E-7#\r\n' >"$dir/listing"
+      printf "10 DATA 1,\"A:B\",C:REM X\r\n20 ' Y\r\n30 ON A GOSUB 10,20\r\n" >"$dir/remarks"
+      for f in "$shared"/corpus/programs/*; do
+        [ -f "$f" ] && [ "$(stat -c %s "$f")" -lt 16384 ] || continue
+        cp "$f" "$dir/program$((i++))"
+        [ $i -lt 30 ] || break
+      done
+      if [ -x "$root/build/tesk" ]; then
+        for f in "$dir"/program*; do
+          "$root/build/tesk" --tokenize "$f" 2>/dev/null | tail -c +2 >"$f.tok" || rm -f "$f.tok"
+        done
+      fi
       ;;
     line_merge | file_compare | general_merge | general_compare)
       for pair in "$shared"/corpus/pairs/*/; do

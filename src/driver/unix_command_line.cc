@@ -210,6 +210,26 @@ bool takeDryRun(UnixRequest& request, const OptionUse&, std::string&) {
   return true;
 }
 
+bool takeList(UnixRequest& request, const OptionUse&, std::string&) {
+  request.listing = true;
+  return true;
+}
+
+bool takeTokenize(UnixRequest& request, const OptionUse& use, std::string& error) {
+  if (!use.argument.empty() && use.argument != "protected") {
+    error = "--tokenize takes nothing or =protected, not '" + use.argument + "'";
+    return false;
+  }
+  request.tokenizing = true;
+  request.protecting = use.argument == "protected";
+  return true;
+}
+
+bool takeRenumber(UnixRequest& request, const OptionUse& use, std::string& error) {
+  request.renumbering = true;
+  return parseRenumberRange(use.argument, request.renumberRange, error);
+}
+
 bool takeHelp(UnixRequest& request, const OptionUse&, std::string&) {
   request.help = true;
   return true;
@@ -247,6 +267,12 @@ constexpr OptionRow kOptionRows[] = {
     {"diff3", 0, OptionArgument::None, "", "--merge3: conflicts show BASE too", takeDiff3},
     {"dry-run", 0, OptionArgument::None, "", "report warnings and status, but write no file",
      takeDryRun},
+    {"list", 0, OptionArgument::None, "", "job: the listing of a tokenized or protected FILE",
+     takeList},
+    {"tokenize", 0, OptionArgument::Optional, "[=protected]",
+     "job: FILE as SAVE (SAVE ,P) writes it", takeTokenize},
+    {"renumber", 0, OptionArgument::Optional, "[=NEW[,OLD[,STEP]]]",
+     "job: RENUM FILE (default 10, first line, 10)", takeRenumber},
     {"help", 'h', OptionArgument::None, "", "show this text and exit", takeHelp},
     {"version", 0, OptionArgument::None, "", "show the title line and exit", takeVersion},
 };
@@ -355,12 +381,44 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
   return false;
 }
 
+// --list, --tokenize, --renumber: one FILE, and only the options that mean
+// something for a program read and written whole.
+bool checkBasicFileRequest(const UnixRequest& request, std::string& error) {
+  const char* job = request.renumbering ? "--renumber" : request.listing ? "--list" : "--tokenize";
+  if (request.listing && request.tokenizing) {
+    error = "--list and --tokenize cannot be given together";
+  } else if (request.listing && request.inPlace) {
+    error = "--in-place does not go with --list";
+  } else if (request.operands.empty()) {
+    error = std::string(job) + " needs FILE";
+  } else if (request.operands.size() > 1) {
+    error = "extra operand '" + request.operands[1] + "'";
+  } else if (request.inPlace && request.outputGiven) {
+    error = "--in-place and --output cannot be given together";
+  } else if (request.inPlace && request.operands[0] == "-") {
+    error = "--in-place needs a FILE, not standard input";
+  } else if (!request.defines.empty()) {
+    error = std::string("-D does not go with ") + job;
+  } else if (!request.conflictLabels.empty()) {
+    error = std::string("-L does not go with ") + job;
+  } else if (request.showBaseInConflicts) {
+    error = std::string("--diff3 does not go with ") + job;
+  } else {
+    return true;
+  }
+  return false;
+}
+
 std::string padded(std::string text, size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text + " ";
 }
 
 }  // namespace
+
+bool isBasicFileRequest(const UnixRequest& request) {
+  return request.job == nullptr && (request.listing || request.tokenizing || request.renumbering);
+}
 
 bool isUnixForm(const std::vector<std::string>& arguments) {
   return !arguments.empty() && !arguments[0].empty() && arguments[0][0] == '-';
@@ -378,6 +436,18 @@ bool parseUnixCommandLine(const std::vector<std::string>& arguments, UnixRequest
   request.operands = std::move(parsed.operands);
   if (!takeUses(parsed, request, error)) return false;
   if (request.help || request.version) return true;
+  if (request.job == nullptr && (request.listing || request.tokenizing || request.renumbering))
+    return checkBasicFileRequest(request, error);
+  // Only a job that writes a program may save it tokenized.
+  if (request.job != nullptr && request.tokenizing && !request.job->editsSource) {
+    error = std::string("--tokenize does not go with --") + request.job->option;
+    return false;
+  }
+  if (request.job != nullptr && (request.listing || request.renumbering)) {
+    error = std::string(request.listing ? "--list" : "--renumber") + " does not go with --" +
+            request.job->option;
+    return false;
+  }
   if (request.job == nullptr) {
     error = "no job given: use " + jobList();
     return false;
@@ -393,6 +463,8 @@ std::string unixHelpText() {
             padded(std::string("tesk --") + job.option + " [OPTION]... " + job.operandNames, 42) +
             job.summary + "\n";
   }
+  text += "  " + padded("tesk --list|--tokenize|--renumber [OPTION]... FILE", 42) +
+          "BASIC's own files\n";
   text += "\nOptions:\n";
   for (const OptionRow& row : kOptionRows) {
     std::string form = row.shortName != 0 ? std::string("-") + row.shortName + ", " : "    ";

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "basicfile/renumber.h"
 #include "linemerge/general_compare.h"
 #include "job/file_selection.h"
 
@@ -71,7 +72,18 @@ struct UnixRequest {
   bool showBaseInConflicts = false;                          // --diff3
   bool help = false;
   bool version = false;
+  // The jobs on BASIC's own files, each taking one FILE: --list,
+  // --tokenize[=protected] (also the output form of a job), --renumber.
+  bool listing = false;
+  bool tokenizing = false;
+  bool protecting = false;  // --tokenize=protected
+  bool renumbering = false;
+  RenumberRange renumberRange;
 };
+
+// True when the request is one of the jobs on BASIC's own files (--list,
+// --tokenize or --renumber without another job).
+bool isBasicFileRequest(const UnixRequest& request);
 
 // True when arguments are in the Unix form (the first begins with "-").
 bool isUnixForm(const std::vector<std::string>& arguments);

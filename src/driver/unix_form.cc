@@ -12,6 +12,7 @@
 #include "console/program_end.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "driver/basic_file_jobs.h"
 #include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
@@ -39,6 +40,9 @@ void takeRequest(const UnixRequest& request) {
   opening.keepLineEnd = request.eol == EolChoice::Keep;
   opening.lineEnd = request.eol == EolChoice::Lf ? LineEnd::Lf : LineEnd::CrLf;
   opening.sourceOperand = sourceOperandName(*request.job);
+  if (request.tokenizing)
+    opening.saveForm =
+        static_cast<int>(request.protecting ? BasicFileForm::Protected : BasicFileForm::Tokenized);
   // A dry run writes no file, so its warnings go to standard error too.
   writer.warningsToStandardError = request.warningsName.empty() || request.dryRun;
 
@@ -173,7 +177,7 @@ int runUnixForm(const std::vector<std::string>& arguments) {
   }
   int status = kUnixTrouble;
   try {
-    status = runRequest(request);
+    status = isBasicFileRequest(request) ? runBasicFileJob(request) : runRequest(request);
   } catch (const ProgramEnd& end) {
     status = endedEarly(request, end);
   } catch (const std::bad_alloc&) {

@@ -15,6 +15,7 @@
 #include "textio/file_names.h"
 #include "textio/line_readers.h"
 #include "textio/output_writer.h"
+#include "textio/program_files.h"
 #include "textio/scanners.h"
 
 FileSelection fileSelection;
@@ -144,9 +145,29 @@ void drawStatusLabels() {
   printText("WARNINGS:");
 }
 
+// The program files of the job are read as their listings when tokenized
+// or protected: SOURCE (OLD, OURS), THEIRS, and the second input where it
+// is a program (NEW of file compare, BASE of the three-way merge), never a
+// merge file.
+void chooseProgramInputs() {
+  programFileSwitches.decodeOnOpen[kSourceChannel] = true;
+  programFileSwitches.decodeOnOpen[kTheirsChannel] = true;
+  programFileSwitches.decodeOnOpen[kMergeChannel] = run.compareMode || !run.theirsFileName.empty();
+}
+
+// The output is saved as a program with --tokenize, or in SOURCE's form
+// when it replaces a tokenized or protected SOURCE (-i).
+void chooseOutputForm() {
+  int form = fileSelection.unixOpening.saveForm;
+  if (form == 0 && channelSwitches.outputMayReplaceSource)
+    form = channelProgramForm(kSourceChannel);
+  if (form != 0) saveChannelAsProgram(kOutputChannel, form);
+}
+
 void openJobFiles() {
   // A stale include file would count as an open file for the output test.
   closeChannel(kIncludeChannel);
+  chooseProgramInputs();
   // THEIRS, the third input of the three-way merge, opens before the
   // output, so that an output naming it is refused.
   const bool opened =
@@ -165,6 +186,7 @@ void openJobFiles() {
     return;
   }
   if (fileSelection.unixOpening.active) chooseOutputLineEnd();
+  chooseOutputForm();
   // The job starts: the holders of views register their hooks afresh.
   clearInputMoveHooks();
   startLineReaders(jobReaderSettings());

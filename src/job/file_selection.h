@@ -18,6 +18,7 @@ struct UnixOpening {
                                          // SOURCE does (of NEW in file compare)
   LineEnd lineEnd = LineEnd::CrLf;       // otherwise they end so
   std::string sourceOperand = "SOURCE";  // what -i replaces, for messages
+  int saveForm = 0;  // --tokenize: the output saved as a program (a BasicFileForm)
 };
 
 // The prompt and help text of one row of the file form.

@@ -39,6 +39,7 @@ bool dosNumberExplained(int dosNumber) {
   switch (dosNumber) {
     case kErrOutOfMemory:
     case kErrFileNotFound:
+    case kErrBadFileMode:
     case kErrFileAlreadyOpen:
     case kErrDeviceIo:
     case kErrFileExists:

@@ -10,6 +10,7 @@
 inline constexpr int kErrOutOfMemory = 7;
 inline constexpr int kErrBadFileNumber = 52;  // no such channel
 inline constexpr int kErrFileNotFound = 53;
+inline constexpr int kErrBadFileMode = 54;  // begins as a BASIC program but is none
 inline constexpr int kErrFileAlreadyOpen = 55;
 inline constexpr int kErrDeviceIo = 57;
 inline constexpr int kErrFileExists = 58;

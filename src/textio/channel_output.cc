@@ -19,6 +19,10 @@ constexpr size_t kWriteBufferBytes = 256 * 1024;
 
 // Writes size bytes at data to c's file; a failure ends the run.
 void writeBytes(Channel& c, const char* data, size_t size) {
+  if (c.saveForm != 0) {
+    c.programText.append(data, size);  // saved as a program when complete
+    return;
+  }
   if (int error = writeAll(c.fd, data, size); error != 0) failWrite(c, error);
 }
 
@@ -112,6 +116,13 @@ void writeLine(int n, std::string_view text) {
   std::memcpy(p, text.data(), text.size());
   std::memcpy(p + text.size(), end.data(), end.size());
   c->outUsed += size;
+}
+
+void writeText(int n, std::string_view text) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || !c->output) return;
+  writeOut(*c);
+  writeBytes(*c, text.data(), text.size());
 }
 
 void writeLines(int n, const std::string_view* lines, int count) {

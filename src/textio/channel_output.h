@@ -15,6 +15,8 @@
 void writeLine(int n, std::string_view text);
 // writeLine for each of count lines, in order.
 void writeLines(int n, const std::string_view* lines, int count);
+// Appends text as it stands, without a line end (a binary file's bytes).
+void writeText(int n, std::string_view text);
 void setLineEnd(int n, LineEnd end);
 // From now on the last line written to output channel n goes out without
 // its line end (a file whose last line has none). Lines already written

@@ -57,14 +57,21 @@ struct Channel {
   bool backupExists = false;        // and then the identity of the file there
   dev_t backupDevice = 0;
   ino_t backupInode = 0;
-  bool backupRead = false;        // an input (an include) asked for the backup's file
+  bool backupRead = false;  // an input (an include) asked for the backup's file
   bool dropFinalLineEnd = false;  // output: the last line goes out without its line end
+  // An input that is a tokenized or protected program read as its listing:
+  // the form of the file. An output to be saved in such a form: the form,
+  // and the listing's bytes gathered until the output is complete.
+  int programForm = 0;  // a BasicFileForm
+  int saveForm = 0;
+  std::string programText;
 };
 
 struct Channels {
   Channel channel[kChannelCount + 1];  // index 0 unused
   bool namesAsGiven = false;
   int openErrno = 0;                   // errno of the last failed opening; 0 when none applied
+  std::string openReason;              // the reason of the last error 54 (no program)
   int openConflict = 0;                // the channel that holds the file of the last error 55
   bool failureOnBackup = false;        // the last failed opening was the backup name's
   bool closedPipeEndsQuietly = false;  // see setClosedPipeEndsQuietly

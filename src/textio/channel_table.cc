@@ -16,6 +16,7 @@
 #include "textio/channel_record.h"
 #include "textio/file_names.h"
 #include "textio/input_move_hooks.h"
+#include "textio/program_files.h"
 #include "textio/replacement.h"
 
 Channels channels;
@@ -161,9 +162,26 @@ int openInPlace(Channel& c, const std::string& name, const std::string& path) {
 
 // The last of a complete output: the rest of its buffer written, the file
 // closed and, for a replaced output, renamed over its target.
+// An output saved as a program: its gathered listing tokenized and written.
+// A line that cannot be taken gives the output up, as a failed write does.
+void saveGatheredProgram(Channel& c) {
+  const auto form = static_cast<BasicFileForm>(c.saveForm);
+  c.saveForm = 0;
+  std::string bytes, reason;
+  if (!saveProgramText(c.programText, form, bytes, reason)) {
+    const std::string name = c.name;
+    dropChannel(c);
+    reportRunFault("Error 54 writing file " + name + ": " + reason);
+    endProgram(1);
+  }
+  c.programText.clear();
+  if (int error = writeAll(c.fd, bytes.data(), bytes.size()); error != 0) failWrite(c, error);
+}
+
 void completeOutput(Channel& c) {
   takeOffFinalLineEnd(c);
   if (c.outUsed > 0) writeOut(c);
+  if (c.saveForm != 0) saveGatheredProgram(c);
   if (c.standardStream) {
     c = Channel{};  // standard output stays open for whoever writes next
     return;
@@ -360,8 +378,33 @@ int openInput(int n, const std::string& name) {
     channels.openConflict = writer;
     return kErrFileAlreadyOpen;
   }
+  // A tokenized or protected program is read as its listing.
+  if (programFileSwitches.decodeOnOpen[n] && S_ISREG(st.st_mode)) {
+    BasicFileForm form = BasicFileForm::Ascii;
+    int listingFd = -1;
+    if (int error = decodeProgramFile(fd, form, listingFd, channels.openReason); error != 0) {
+      ::close(fd);
+      return error;
+    }
+    if (listingFd >= 0) {
+      ::close(fd);
+      fd = listingFd;
+    }
+    attach(*c, fd, name, st, false);
+    c->programForm = static_cast<int>(form);
+    return 0;
+  }
   attach(*c, fd, name, st, false);
   return 0;
+}
+
+int channelProgramForm(int n) {
+  const Channel* c = channelAt(n);
+  return c ? c->programForm : 0;
+}
+
+void saveChannelAsProgram(int n, int form) {
+  if (Channel* c = channelAt(n); c && c->output && !c->discard) c->saveForm = form;
 }
 
 int openOutput(int n, const std::string& name) {
@@ -425,6 +468,8 @@ std::string openErrorText(int error) {
       return "Bad file name";
     case kErrPathFileAccess:
       return "Path/File access error";
+    case kErrBadFileMode:
+      return channels.openReason;
     default:
       return "Bad file name or number";
   }
@@ -518,6 +563,8 @@ void resetChannels() {
   channels.namesAsGiven = false;
   channels.openErrno = 0;
   channels.openConflict = 0;
+  channels.openReason.clear();
+  programFileSwitches = ProgramFileSwitches{};
   channels.closedPipeEndsQuietly = false;
   channels.failureOnBackup = false;
   channels.runInputKept = false;

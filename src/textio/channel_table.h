@@ -38,6 +38,14 @@ extern ChannelSwitches channelSwitches;
 // (the same file under any name, or its temporary file) gives 55, except
 // the source when channelSwitches.outputMayReplaceSource allows it.
 int openInput(int n, const std::string& name);
+// The form of the program read on input channel n (a BasicFileForm: 0 for
+// an ASCII file); with programFileSwitches.decodeOnOpen[n] a tokenized or
+// protected program is read as its listing, and one that is no program
+// fails to open with error 54 (its reason as openErrorText).
+int channelProgramForm(int n);
+// The output on channel n is saved as a program in form (a BasicFileForm,
+// not Ascii) when it is complete: the lines written are its listing.
+void saveChannelAsProgram(int n, int form);
 // Opens name for output on channel n. A file that is open on any channel
 // (the same file, whatever its name) gives 55 and is left untouched.
 //

@@ -31,6 +31,8 @@ constexpr char kCtrlZ = 26;
 // that its last line has none. Documentation lines, so job M passes over
 // them; --apply follows them.
 const char kLineEndsNote[] = " Line ends: ";
+// The first header line after its documentation character.
+constexpr std::string_view kGeneralTitle = " ------------[ TESK general merge ]-------------";
 const char kNoFinalLineEndNote[] = " No line end after the last line";
 
 const char* lineEndName(LineEnd end) {
@@ -194,7 +196,7 @@ bool lineEndsCarried(const TextLines& oldText, const TextLines& newText) {
 }
 
 std::string generalHeaderLine() {
-  return settings.docChar + " ------------[ TESK general merge ]-------------";
+  return settings.docChar + std::string(kGeneralTitle);
 }
 
 int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) {
@@ -267,10 +269,18 @@ void compareFilesInForm() {
   compareInForm(writeCompareHeader);
 }
 
+// The documentation character a general merge file was written with: what
+// stands ahead of the title in its first line; empty for any other file.
+std::string generalFileDocChar(const std::string& first) {
+  if (first.size() <= kGeneralTitle.size() || !first.ends_with(kGeneralTitle)) return {};
+  std::string doc = first.substr(0, first.size() - kGeneralTitle.size());
+  return doc.find(' ') == std::string::npos ? doc : std::string();
+}
+
 // The notes of a general merge file among its first lines: the line end of
 // the output (unless --eol chose one) and a last line without a line end.
-void followNotes(const std::vector<std::string>& head) {
-  const std::string lineEnds = settings.docChar + kLineEndsNote;
+void followNotes(const std::vector<std::string>& head, const std::string& doc) {
+  const std::string lineEnds = doc + kLineEndsNote;
   for (const std::string& line : head) {
     if (line.starts_with(lineEnds) && fileSelection.unixOpening.keepLineEnd) {
       const std::string name = line.substr(lineEnds.size());
@@ -278,17 +288,20 @@ void followNotes(const std::vector<std::string>& head) {
       if (name == "CR LF") setLineEnd(kOutputChannel, LineEnd::CrLf);
       if (name == "CR") setLineEnd(kOutputChannel, LineEnd::Cr);
     }
-    if (line == settings.docChar + kNoFinalLineEndNote) dropFinalLineEnd(kOutputChannel);
+    if (line == doc + kNoFinalLineEndNote) dropFinalLineEnd(kOutputChannel);
   }
 }
 
 // --apply: the general merge for a merge file that compare wrote in the
-// general form (its first line says so), else the line-number merge.
+// general form (its first line says so, whatever its documentation
+// character), else the line-number merge.
 void applyInForm() {
   std::vector<std::string> head;
   constexpr size_t kHeadLines = 6;
-  if (peekLines(kMergeChannel, head, kHeadLines) && head[0] == generalHeaderLine()) {
-    followNotes(head);
+  std::string doc;
+  if (peekLines(kMergeChannel, head, kHeadLines)) doc = generalFileDocChar(head[0]);
+  if (!doc.empty()) {
+    followNotes(head, doc);
     mergeByCommands();
     return;
   }

@@ -192,6 +192,21 @@ TEST(GeneralCompare, FormatOptionForcesEitherForm) {
   EXPECT_NE(misplaced.err.find("--format does not go with --apply"), std::string::npos);
 }
 
+// A general file written under another documentation character is still
+// taken as one: its header lines are then no comments for job M, which says
+// so, but the commands are carried out all the same.
+TEST(GeneralCompare, HeaderOfAnotherDocumentationCharacter) {
+  TempDir dir;
+  dir.write("old.bas", "A\nB\n");
+  dir.write("new.bas", "A\nC\n");
+  dir.write("x.mrg", testutil::lf({"# ------------[ TESK general merge ]-------------",
+                                   "# Line ends: LF", "BLOCK FROM LINE 2 TO 3", "REPLACE 1", "C"}));
+  auto r = testutil::runTesk({"--apply", "old.bas", "x.mrg"}, dir.path);
+  EXPECT_EQ(r.out, "A\nC\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("TESK COMMAND MUST BEGIN WITH 'I' OR 'B'"), std::string::npos) << r.err;
+}
+
 // A hand-written merge file without the header goes by the job named.
 TEST(GeneralCompare, HandWrittenFilesGoByTheJob) {
   TempDir dir;

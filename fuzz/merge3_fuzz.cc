@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "basicfile/tokenized_program.h"
 #include "config/run_state.h"
 #include "fuzz_util.h"
 #include "linemerge/number_layout.h"
@@ -190,6 +191,12 @@ void expectChangesKept(const LogicalLines& version, const LogicalLines& base, co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = fuzz::splitParts(data, size, 3);
   const std::string &b = parts[0], &x = parts[1], &y = parts[2];
+  // A first byte of GW-BASIC's tokenized or protected form makes a file a
+  // program file, read as its listing or refused (the basic_file target's
+  // ground): the invariants here are those of text.
+  for (const std::string* part : {&b, &x, &y}) {
+    if (basicFileForm(*part) != BasicFileForm::Ascii) return 0;
+  }
   const Lines xLines = fuzz::textLines(x), yLines = fuzz::textLines(y);
 
   Merged onlyOurs = mergeVersions(b, x, b);

@@ -10,7 +10,7 @@ root=$(dirname "$here")
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge merge3 general_compare basic_file)
+[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge merge3 basic_file general_compare)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 shared=$root/../shared
 

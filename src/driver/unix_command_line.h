@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "basicfile/renumber.h"
-#include "linemerge/general_compare.h"
 #include "job/file_selection.h"
+#include "linemerge/general_compare.h"
 
 enum class EolChoice { Keep, Lf, CrLf };
 

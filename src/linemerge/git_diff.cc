@@ -3,8 +3,8 @@
 #include "config/run_state.h"
 #include "config/settings.h"
 #include "console/signals.h"
-#include "linemerge/general_compare.h"
 #include "linemerge/file_compare.h"
+#include "linemerge/general_compare.h"
 #include "textio/channels.h"
 #include "textio/output_writer.h"
 

@@ -58,13 +58,13 @@ struct Channel {
   dev_t backupDevice = 0;
   ino_t backupInode = 0;
   bool backupRead = false;  // an input (an include) asked for the backup's file
-  bool dropFinalLineEnd = false;  // output: the last line goes out without its line end
   // An input that is a tokenized or protected program read as its listing:
   // the form of the file. An output to be saved in such a form: the form,
   // and the listing's bytes gathered until the output is complete.
   int programForm = 0;  // a BasicFileForm
   int saveForm = 0;
   std::string programText;
+  bool dropFinalLineEnd = false;  // output: the last line goes out without its line end
 };
 
 struct Channels {

@@ -175,6 +175,13 @@ bool readMore(Channel& c) {
 
 }  // namespace
 
+bool peekInput(Channel& c, unsigned char& byte) {
+  while (c.in.pos >= c.in.len)
+    if (!readMore(c)) return false;
+  byte = static_cast<unsigned char>(c.buf[c.in.pos]);
+  return true;
+}
+
 bool atEndOfFile(int n) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output) return true;

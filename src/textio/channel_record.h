@@ -100,6 +100,11 @@ void takeOffFinalLineEnd(Channel& c);
 // status 1.
 [[noreturn]] void failWrite(Channel& c, int error);
 
+// channel_input.cc: the next byte of the input c, read into its buffer and
+// left there for the reader. False at the end of the data, or on a failed
+// read (which the reader then meets and reports).
+bool peekInput(Channel& c, unsigned char& byte);
+
 // channel_table.cc: closes c and puts it back to closed; a replaced
 // output's temporary file goes, its target stays as it was. Never fails.
 void dropChannel(Channel& c);

@@ -149,7 +149,9 @@ TEST(TokenizedProgram, FilesThatAreNoProgramGiveTheirReason) {
     std::string reason;
     const bool read = tokenizedList(c.bytes, listing, reason);
     EXPECT_EQ(read, std::string(c.reason).empty()) << c.reason;
-    if (!read) EXPECT_EQ(reason, c.reason);
+    if (!read) {
+      EXPECT_EQ(reason, c.reason);
+    }
   }
 }
 

@@ -4,14 +4,23 @@
 //   merge3(B, X, X) = X, without a conflict;
 //   merge3(B, Y, X) is merge3(B, X, Y) with the sides of every conflict
 //   swapped, and nothing else changed;
-//   every logical line of X and of Y that differs from B's logical line of
-//   the same number is in the output, whole.
+//   nothing of either side is lost: with every conflict taken as OURS's
+//   section the output holds, when the numbers decide in all three, every
+//   logical line of X that differs from B's logical line of the same
+//   number, whole, and otherwise (a merge by text) the lines of every hunk
+//   of the diff of B and X; likewise Y with the THEIRS sections. A clean
+//   merge is both.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 
+#include "basicfile/tokenized_program.h"
+#include "config/run_state.h"
 #include "fuzz_util.h"
+#include "linemerge/number_layout.h"
 #include "merge3/three_way_merge.h"
+#include "textdiff/line_diff.h"
 #include "textio/scanners.h"
 
 namespace {
@@ -74,6 +83,58 @@ Lines swapSides(const Lines& lines) {
   return swapped;
 }
 
+// The output with every conflict taken as one side's section.
+Lines resolved(const Lines& lines, bool ours) {
+  Lines out;
+  enum { kOutside, kOurs, kBase, kTheirs } where = kOutside;
+  for (const std::string& line : lines) {
+    if (where == kOutside && line == kOursMarker) {
+      where = kOurs;
+    } else if (where == kOurs && line == kBaseMarker) {
+      where = kBase;
+    } else if (where == kBase && line == kSeparator) {
+      where = kTheirs;
+    } else if (where == kTheirs && line == kTheirsMarker) {
+      where = kOutside;
+    } else if (where == kOutside || (ours && where == kOurs) || (!ours && where == kTheirs)) {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+bool holdsRun(const Lines& out, Lines::const_iterator begin, Lines::const_iterator end) {
+  return begin == end || std::search(out.begin(), out.end(), begin, end) != out.end();
+}
+
+std::vector<std::string_view> viewsOf(const Lines& lines) {
+  return {lines.begin(), lines.end()};
+}
+
+// The lines as ids, equal lines equal ids.
+std::vector<int32_t> idsOf(const Lines& lines, std::map<std::string, int32_t>& ids) {
+  std::vector<int32_t> out;
+  for (const std::string& line : lines)
+    out.push_back(ids.emplace(line, static_cast<int32_t>(ids.size())).first->second);
+  return out;
+}
+
+// Every hunk of the diff of B and a side (the diff of line ids, as the
+// merge by text takes it) is in out, as the side has it.
+void expectHunksKept(const Lines& base, const Lines& side, const Lines& out) {
+  std::map<std::string, int32_t> ids;
+  const std::vector<int32_t> baseIds = idsOf(base, ids), sideIds = idsOf(side, ids);
+  for (const DiffHunk& hunk : diffIds(baseIds, sideIds)) {
+    const auto begin = side.begin() + hunk.newStart;
+    if (!holdsRun(out, begin, begin + hunk.newCount))
+      fuzz::broken("a changed run of lines is missing from the output");
+  }
+}
+
+bool numbered(const Lines& lines) {
+  return numbersDecide(viewsOf(lines), std::max(1, run.physicalLineCapacity));
+}
+
 bool holdsMarkerLine(const Lines& lines) {
   return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line == kOursMarker || line == kBaseMarker || line == kSeparator ||
@@ -132,6 +193,12 @@ void expectChangesKept(const LogicalLines& version, const LogicalLines& base, co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = fuzz::splitParts(data, size, 3);
   const std::string &b = parts[0], &x = parts[1], &y = parts[2];
+  // A first byte of GW-BASIC's tokenized or protected form makes a file a
+  // program file, read as its listing or refused (the basic_file target's
+  // ground): the invariants here are those of text.
+  for (const std::string* part : {&b, &x, &y}) {
+    if (basicFileForm(*part) != BasicFileForm::Ascii) return 0;
+  }
   const Lines xLines = fuzz::textLines(x), yLines = fuzz::textLines(y);
 
   Merged onlyOurs = mergeVersions(b, x, b);
@@ -150,11 +217,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       swapSides(both.lines) != swapped.lines)
     fuzz::broken("swapping the sides changes more than the conflicts");
 
+  if (holdsMarkerLine(bLines) || holdsMarkerLine(xLines) || holdsMarkerLine(yLines)) return 0;
+  const Lines asOurs = resolved(both.lines, true), asTheirs = resolved(both.lines, false);
+  if (!numbered(bLines) || !numbered(xLines) || !numbered(yLines)) {
+    expectHunksKept(bLines, xLines, asOurs);
+    expectHunksKept(bLines, yLines, asTheirs);
+    return 0;
+  }
   auto logicalB = logicalLines(bLines), logicalX = logicalLines(xLines),
        logicalY = logicalLines(yLines);
   if (logicalB && logicalX && logicalY) {
-    expectChangesKept(*logicalX, *logicalB, both.lines);
-    expectChangesKept(*logicalY, *logicalB, both.lines);
+    expectChangesKept(*logicalX, *logicalB, asOurs);
+    expectChangesKept(*logicalY, *logicalB, asTheirs);
   }
   return 0;
 }

@@ -11,7 +11,7 @@ root=$(dirname "$here")
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge merge3 basic_file)
+[ ${#targets[@]} -gt 0 ] || targets=(command_line config_file line_merge file_compare general_merge merge3 basic_file general_compare)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 shared=$root/../shared
 
@@ -71,7 +71,7 @@ seeds() {  # seeds TARGET DIR
         done
       fi
       ;;
-    line_merge | file_compare | general_merge)
+    line_merge | file_compare | general_merge | general_compare)
       for pair in "$shared"/corpus/pairs/*/; do
         [ -f "$pair/OLD.BAS" ] || continue
         { cat "$pair/OLD.BAS"; printf '|||'; cat "$pair/NEW.BAS"; } >"$dir/pair$((i++))"
@@ -81,6 +81,16 @@ seeds() {  # seeds TARGET DIR
         [ -f "$f" ] && [ "$(stat -c %s "$f")" -lt 65536 ] || continue
         { printf '10 A\r\n20 B\r\nC\r\n30 D\r\n|||'; cat "$f"; } >"$dir/fixture$((i++))"
       done
+      if [ "$target" = general_compare ]; then
+        # The pairs without their line numbers, and lines a merge file could misread.
+        for pair in "$shared"/corpus/pairs/*/; do
+          [ -f "$pair/OLD.BAS" ] || continue
+          { sed -E 's/^ *[0-9]+ ?//' "$pair/OLD.BAS"; printf '|||'; sed -E 's/^ *[0-9]+ ?//' "$pair/NEW.BAS"; } >"$dir/bare$((i++))"
+          [ $i -lt 120 ] || break
+        done
+        printf 'A\nB\nC\n|||A\nENDBLOCK\nBLOCK FROM LINE 1 TO 2\n* doc\n\nINSERT 3\nC' >"$dir/commands"
+        printf 'A\r\nB\r\n|||A\rB\nC\r\n\032D' >"$dir/ends"
+      fi
       ;;
   esac
 }

@@ -22,6 +22,7 @@
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
 #include "driver/unix_form.h"
+#include "linemerge/general_compare.h"
 #include "genmerge/merge_command.h"
 #include "genmerge/merge_engine.h"
 #include "genmerge/source_cursor.h"
@@ -165,6 +166,7 @@ void resetAllState() {
   resetThreeWayMerge();
   resetGitDiff();
   resetFileCompare();
+  resetGeneralCompare();
   errorOutput = ErrorOutput{};
   fileSelection = FileSelection{};
   clockState = ClockState{};

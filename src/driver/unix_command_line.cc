@@ -10,6 +10,7 @@
 #include "driver/title_screen.h"
 #include "genmerge/merge_engine.h"
 #include "linemerge/file_compare.h"
+#include "linemerge/general_compare.h"
 #include "linemerge/git_diff.h"
 #include "linemerge/line_number_merge.h"
 #include "merge3/three_way_merge.h"
@@ -62,10 +63,9 @@ std::vector<int64_t> mergeCounters() {
 // The jobs of the Unix form; each is selected by its option. A new job is a
 // row here (and, when it is new to the program, its Job row in its folder).
 constexpr UnixJob kUnixJobs[] = {
-    {"compare", &kFileCompareJob, 2, "OLD NEW", false, false, "merge file turning OLD into NEW", 0,
+    {"compare", &kUnixCompareJob, 2, "OLD NEW", false, false, "merge file turning OLD into NEW", 0,
      nullptr, nullptr, false, nullptr, "OLD NEW MERGE-FILE"},
-    {"apply", &kLineNumberMergeJob, 2, "SOURCE MERGE", true, true,
-     "apply a line-number merge file"},
+    {"apply", &kUnixApplyJob, 2, "SOURCE MERGE", true, true, "apply a merge file (either form)"},
     {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
      "apply INSERT and BLOCK commands", 0, nullptr, nullptr, false, nullptr, "SOURCE COMMANDS NEW"},
     {"merge3", &kThreeWayMergeJob, 3, "BASE OURS THEIRS", true, false, "merge by line number", 1,
@@ -126,6 +126,20 @@ bool takeEol(UnixRequest& request, const OptionUse& use, std::string& error) {
     error = "--eol takes keep, lf or crlf, not '" + value + "'";
     return false;
   }
+  return true;
+}
+
+bool takeFormat(UnixRequest& request, const OptionUse& use, std::string& error) {
+  const std::string& value = use.argument;
+  if (value == "numbered") {
+    request.format = CompareFormat::Numbered;
+  } else if (value == "general") {
+    request.format = CompareFormat::General;
+  } else {
+    error = "--format takes numbered or general, not '" + value + "'";
+    return false;
+  }
+  request.formatGiven = true;
   return true;
 }
 
@@ -238,6 +252,8 @@ constexpr OptionRow kOptionRows[] = {
      takeVerbose},
     {"eol", 0, OptionArgument::Required, "=keep|lf|crlf",
      "output line ends; keep: as SOURCE (--compare: NEW)", takeEol},
+    {"format", 0, OptionArgument::Required, "=numbered|general",
+     "--compare, --git-diff: the merge file's form", takeFormat},
     {"config", 0, OptionArgument::Required, "=FILE",
      "settings from FILE (default: TESK.CFG, if present)", takeConfig},
     {"remove-comments", 0, OptionArgument::None, "", "remove remarks from the lines written",
@@ -352,6 +368,8 @@ bool checkCombination(const UnixRequest& request, std::string& error) {
     error = "-D does not go with " + jobOption;
   } else if (!request.conflictLabels.empty() && !job.takesConflictOptions) {
     error = "-L does not go with " + jobOption;
+  } else if (request.formatGiven && job.job != &kUnixCompareJob && job.job != &kGitDiffJob) {
+    error = "--format does not go with " + jobOption;
   } else if (request.showBaseInConflicts && !job.takesConflictOptions) {
     error = "--diff3 does not go with " + jobOption;
   } else if (request.warningsName == "-" && !request.inPlace &&

@@ -17,6 +17,7 @@
 
 #include "basicfile/renumber.h"
 #include "job/file_selection.h"
+#include "linemerge/general_compare.h"
 
 enum class EolChoice { Keep, Lf, CrLf };
 
@@ -61,6 +62,8 @@ struct UnixRequest {
   bool dryRun = false;
   bool removeComments = false;
   EolChoice eol = EolChoice::Keep;
+  CompareFormat format = CompareFormat::Automatic;  // --format
+  bool formatGiven = false;
   bool configGiven = false;
   std::string configName = "TESK.CFG";
   int64_t sampleLimit = 0;

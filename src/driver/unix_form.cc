@@ -16,6 +16,7 @@
 #include "driver/jobs.h"
 #include "driver/title_screen.h"
 #include "driver/unix_command_line.h"
+#include "linemerge/general_compare.h"
 #include "job/file_selection.h"
 #include "linemerge/file_compare.h"
 #include "meta/metacommands.h"
@@ -66,6 +67,7 @@ void takeRequest(const UnixRequest& request) {
     if (!request.backupSuffix.empty())
       channelSwitches.outputBackupName = run.sourceFileName + request.backupSuffix;
   }
+  generalCompare.format = request.format;
   run.configFileName = request.configName;
   settings.warningsFileName = request.warningsName;
 }

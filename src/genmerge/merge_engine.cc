@@ -144,10 +144,6 @@ void resetMergeEngine() {
   engine = MergeEngine{};
 }
 
-namespace {
-
-// The commands of the merge file carried out in one pass, once the files are
-// open.
 void mergeByCommands() {
   // The opening has reset the reader counters; the cursor and the queue of
   // command lines start afresh for every merge.
@@ -169,8 +165,6 @@ void mergeByCommands() {
     command = readMergeCommand();
   }
 }
-
-}  // namespace
 
 const Job kGeneralMergeJob = {
     'M', "/M", "MERGING - General TESK", kMergeFormTexts, false, runGeneralMerge,

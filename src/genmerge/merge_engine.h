@@ -16,6 +16,9 @@ extern const Job kGeneralMergeJob;
 
 // Job M: the file form and opening, then every command of the merge file.
 void runGeneralMerge();
+// The commands of the merge file (channel 2) carried out on the source
+// (channel 1) in one pass, once the files are open.
+void mergeByCommands();
 // Moves the current line forward to position; every line passed over gets
 // action (Keep writes it to the NEW file, Delete drops it).
 void advanceTo(const MergePosition& position, BlockAction action);

@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "console/signals.h"
 #include "linemerge/file_compare.h"
+#include "linemerge/general_compare.h"
 #include "textio/channels.h"
 #include "textio/output_writer.h"
 
@@ -18,18 +19,23 @@ void writeHeaderLine(std::string line) {
   writeOutputLine(line, writer.newLineCount, false);
 }
 
-// The first header line of every merge file, then the paths in git's
-// a/ and b/ form; for an unmerged path, one line that says so.
-void writeGitDiff() {
+// The first header line of the merge file's form, then the paths in git's
+// a/ and b/ form.
+void writeGitHeader(bool general) {
   const std::string& doc = settings.docChar;
-  if (gitDiff.unmerged) {
-    writeHeaderLine(doc + " Unmerged path " + gitDiff.oldPath);
-    return;
-  }
-  writeHeaderLine(doc + " ------------[ TESK merge ]-------------");
+  writeHeaderLine(general ? generalHeaderLine() : doc + " ------------[ TESK merge ]-------------");
   writeHeaderLine(doc + " Merge this against a/" + gitDiff.oldPath + " to produce b/" +
                   gitDiff.newPath);
-  writeChanges();
+}
+
+// The changes in the form that fits the versions (general for programs that
+// are not numbered); for an unmerged path, one line that says so.
+void writeGitDiff() {
+  if (gitDiff.unmerged) {
+    writeHeaderLine(settings.docChar + " Unmerged path " + gitDiff.oldPath);
+    return;
+  }
+  compareInForm(writeGitHeader);
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ void replaceLogicalLine(int capacity) {
   while (source.lineNo == lineNo) nextSourceView(source);
 }
 
+}  // namespace
+
 // The walk over both files by line number, once they are open and the
 // readers started (both at number 0, no line in hand: a lone number met
 // before any source line is read warns with an empty line).
@@ -96,8 +98,6 @@ void mergeByLineNumbers() {
     }
   }
 }
-
-}  // namespace
 
 const Job kLineNumberMergeJob = {
     'L', "/L", "MERGING using Line Number Labels", kMergeFormTexts, false, runLineNumberMerge,

@@ -7,3 +7,6 @@
 extern const Job kLineNumberMergeJob;
 
 void runLineNumberMerge();
+// The walk over the source (channel 1) and the merge file (channel 2) by
+// line number, once they are open.
+void mergeByLineNumbers();

@@ -38,14 +38,14 @@ std::string fileDateText(int month, int day, int year) {
   return std::to_string(month) + "-" + std::to_string(day) + "-" + std::to_string(year);
 }
 
-void writeMergeHeader() {
+void writeMergeHeader(const std::string& title) {
   int month = 0, day = 0, year = 0;
   fileDate(run.sourceFileName, month, day, year);
   std::string createdDate, createdTime;
   stampDateTime(createdDate, createdTime);
   const std::string& doc = settings.docChar;
   std::string lines[] = {
-      doc + " ------------[ TESK merge ]-------------",
+      title.empty() ? doc + " ------------[ TESK merge ]-------------" : title,
       doc + " Merge this against " + run.sourceFileName + " to produce " + run.changesFileName,
       doc + " " + run.sourceFileName + ":  Date " + fileDateText(month, day, year) + "  Size " +
           std::to_string(channelLength(kSourceChannel)) + " bytes",

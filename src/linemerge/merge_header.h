@@ -15,5 +15,6 @@ std::string deletionLine(double lineNo);
 // The date stamp text of the header: month-day-year without leading zeros,
 // or "unknown" when the date cannot be read (month -1).
 std::string fileDateText(int month, int day, int year);
-// Writes the four header lines for OLD and NEW through the output writer.
-void writeMergeHeader();
+// Writes the four header lines for OLD and NEW through the output writer;
+// title, when not empty, in place of the first ("* ----[ TESK merge ]----").
+void writeMergeHeader(const std::string& title = {});

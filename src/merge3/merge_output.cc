@@ -36,17 +36,15 @@ void writeSeparator() {
 
 }  // namespace
 
-bool sameLogicalLine(const HeldLogicalLine& a, const HeldLogicalLine& b) {
-  if (a.present != b.present || a.count != b.count) return false;
-  for (int i = 1; i <= a.count; ++i) {
-    if (a.lines[static_cast<size_t>(i)] != b.lines[static_cast<size_t>(i)]) return false;
+void writeMergedLines(std::span<const std::string_view> lines) {
+  if (!run.removeComments) {
+    for (std::string_view line : lines) writeOutputView(line, writer.newLineCount, false);
+    return;
   }
-  return true;
-}
-
-void writeLogicalLine(HeldLogicalLine& held) {
-  for (int i = 1; i <= held.count; ++i) {
-    writeOutputLine(held.lines[static_cast<size_t>(i)], writer.newLineCount, run.removeComments);
+  std::string text;
+  for (std::string_view line : lines) {
+    text.assign(line);
+    writeOutputLine(text, writer.newLineCount, true);
   }
 }
 
@@ -56,14 +54,16 @@ std::string conflictLabel(MergeInput input) {
   return run.*kFileName[indexOf(input)];
 }
 
-void writeConflict(HeldLogicalLine& base, HeldLogicalLine& ours, HeldLogicalLine& theirs) {
+void writeConflictLines(std::span<const std::string_view> ours,
+                        std::span<const std::string_view> base,
+                        std::span<const std::string_view> theirs) {
   writeMarker(kOursMarker, MergeInput::kOurs);
-  writeLogicalLine(ours);
+  writeMergedLines(ours);
   if (run.showBaseInConflicts) {
     writeMarker(kBaseMarker, MergeInput::kBase);
-    writeLogicalLine(base);
+    writeMergedLines(base);
   }
   writeSeparator();
-  writeLogicalLine(theirs);
+  writeMergedLines(theirs);
   writeMarker(kTheirsMarker, MergeInput::kTheirs);
 }

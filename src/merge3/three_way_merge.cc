@@ -7,9 +7,9 @@
 
 #include "config/run_state.h"
 #include "config/settings.h"
+#include "job/file_selection.h"
 #include "linemerge/logical_lines.h"
 #include "textio/channels.h"
-#include "job/file_selection.h"
 #include "textio/output_writer.h"
 
 ThreeWayMerge merge3;
@@ -18,9 +18,11 @@ namespace {
 
 // The rules each input is read by, by MergeInput: OURS is the run's source
 // (channel 1: the sample limit, "Source line" warnings), BASE and THEIRS
-// are read as merge files, documentation lines and all.
-bool (*const kNextLine[kMergeInputs])(InputReader&) = {nextMergeLine, nextSourceLine,
-                                                       nextMergeLine};
+// are read as merge files, documentation lines and all. The lines are
+// taken as views: each input is read whole in its turn, so a line passes
+// from the read buffer straight into the held version.
+bool (*const kNextLine[kMergeInputs])(InputReader&) = {nextMergeView, nextSourceView,
+                                                       nextMergeView};
 
 InputReader& inputOf(size_t i) {
   return *merge3.input[i];
@@ -30,55 +32,17 @@ void advance(size_t i) {
   kNextLine[i](inputOf(i));
 }
 
-// Every input starts at line number 0 (startLineReaders), so lines ahead of
-// its first numbered line are its logical line 0.
-void startReading() {
-  writer.newLineCount = 0;
-  merge3.conflictCount = 0;
-  for (size_t i = 0; i < kMergeInputs; ++i) advance(i);
-}
-
-bool inputsLeft() {
-  for (const InputReader* in : merge3.input) {
-    if (in->lineNo < kEndLineNumber) return true;
-  }
-  return false;
-}
-
-double lowestLineNo() {
-  double lowest = kEndLineNumber;
-  for (const InputReader* in : merge3.input) lowest = std::min(lowest, in->lineNo);
-  return lowest;
-}
-
-// Takes the physical lines of logical line lineNo from one input, at most
-// capacity of them. A longer logical line is taken in parts of capacity
-// lines, each merged as if it were a logical line of its own.
-void gather(size_t i, double lineNo, int capacity) {
-  HeldLogicalLine& held = merge3.held[i];
+// Holds every physical line of input i. It starts at line number 0
+// (startLineReaders), so lines ahead of its first numbered line are its
+// logical line 0.
+void holdVersion(size_t i) {
+  HeldVersion& version = merge3.versions[i];
+  version = HeldVersion{};
   const InputReader& in = inputOf(i);
-  startLineArray(held.lines, held.count);
-  held.present = in.lineNo == lineNo;
-  while (in.lineNo == lineNo && held.count < capacity) {
-    const size_t slot = static_cast<size_t>(++held.count);
-    if (held.lines.size() <= slot) held.lines.resize(slot + 1);
-    held.lines[slot] = in.text;
+  advance(i);
+  while (in.lineNo < kEndLineNumber) {
+    addHeldLine(version, in.line);
     advance(i);
-  }
-}
-
-// One logical line held from each input: the rules of the merge.
-void mergeHeldLines() {
-  HeldLogicalLine& base = merge3.held[static_cast<size_t>(MergeInput::kBase)];
-  HeldLogicalLine& ours = merge3.held[static_cast<size_t>(MergeInput::kOurs)];
-  HeldLogicalLine& theirs = merge3.held[static_cast<size_t>(MergeInput::kTheirs)];
-  if (sameLogicalLine(ours, theirs) || sameLogicalLine(theirs, base)) {
-    writeLogicalLine(ours);
-  } else if (sameLogicalLine(ours, base)) {
-    writeLogicalLine(theirs);
-  } else {
-    writeConflict(base, ours, theirs);
-    ++merge3.conflictCount;
   }
 }
 
@@ -93,16 +57,15 @@ void logFiles() {
                                   " " + run.theirsFileName + " " + run.outputFileName + "]--");
 }
 
-// The walk over OURS on channel 1, BASE on 2 and THEIRS on 6, once they
-// are open.
+// The merge of OURS on channel 1, BASE on 2 and THEIRS on 6, once they
+// are open: each read whole (the readers' warnings about it in its turn),
+// then merged.
 void mergeThreeWays() {
   const int capacity = lineCapacity();
-  startReading();
-  while (inputsLeft()) {
-    const double lineNo = lowestLineNo();
-    for (size_t i = 0; i < kMergeInputs; ++i) gather(i, lineNo, capacity);
-    mergeHeldLines();
-  }
+  writer.newLineCount = 0;
+  merge3.conflictCount = 0;
+  for (size_t i = 0; i < kMergeInputs; ++i) holdVersion(i);
+  merge3.conflictCount = mergeHeldVersions(merge3.versions, capacity);
 }
 
 }  // namespace

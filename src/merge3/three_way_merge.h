@@ -1,23 +1,20 @@
-// The three-way merge by line number: OURS and THEIRS, two versions made
-// from one BASE, merged logical line by logical line. Logical lines are
-// paired by number across the three versions, as file compare pairs two:
-// a logical line changed, deleted or inserted on one side only takes that
-// side; the same on both sides is taken once; different changes on the two
-// sides are a conflict, written with git's markers. The result is written
-// in line-number order.
+// The three-way merge job: OURS and THEIRS, two versions made from one
+// BASE, read whole and merged (mergeHeldVersions): by line number where
+// the numbers decide in all three (numbersDecide), by text otherwise;
+// conflicts are written with git's markers.
 #pragma once
 
 #include <cstdint>
 
-#include "merge3/merge_output.h"
 #include "job/file_selection.h"
+#include "merge3/merge_versions.h"
 #include "textio/line_readers.h"
 
 struct ThreeWayMerge {
   // The readers of the inputs, by MergeInput: BASE on channel 2, OURS on
   // channel 1, THEIRS on channel 6.
   InputReader* input[kMergeInputs] = {&readers.merge, &readers.source, &readers.theirs};
-  HeldLogicalLine held[kMergeInputs];  // by MergeInput
+  HeldVersion versions[kMergeInputs];  // by MergeInput, while the job reads and merges
   int64_t conflictCount = 0;           // conflicts written by the last merge
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -174,6 +175,13 @@ bool readMore(Channel& c) {
 
 }  // namespace
 
+bool peekInput(Channel& c, unsigned char& byte) {
+  while (c.in.pos >= c.in.len)
+    if (!readMore(c)) return false;
+  byte = static_cast<unsigned char>(c.buf[c.in.pos]);
+  return true;
+}
+
 bool atEndOfFile(int n) {
   Channel* c = channelAt(n);
   if (!c || c->fd < 0 || c->output) return true;
@@ -266,6 +274,105 @@ bool readLine(int n, std::string& text) {
   if (!takeLine(n, line, -1, marked)) return false;
   appendToLine(*channelAt(n), text, line.data(), line.size());
   return true;
+}
+
+namespace {
+
+// Makes room for at least size bytes in input, keeping what it holds.
+void growInput(WholeInput& input, size_t& capacity, size_t size) {
+  if (size <= capacity) return;
+  auto larger = std::make_unique_for_overwrite<char[]>(size);
+  if (input.size > 0) std::memcpy(larger.get(), input.data.get(), input.size);
+  input.data = std::move(larger);
+  capacity = size;
+}
+
+// The rest of c's file after what its buffer holds, into input (see
+// takeWholeInput). A regular file is read into one block of its size.
+void readRest(Channel& c, WholeInput& input) {
+  const size_t buffered = c.buf ? c.in.len - c.in.pos : 0;
+  struct stat st;
+  size_t regularSize = 0;
+  if (fstat(c.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    regularSize = static_cast<size_t>(st.st_size);
+  // Room for the whole file and the read that finds its end.
+  size_t capacity = 0;
+  growInput(input, capacity, std::max(regularSize, buffered) + 4096);
+  if (buffered > 0) std::memcpy(input.data.get(), c.buf.get() + c.in.pos, buffered);
+  input.size = buffered;
+  while (!c.endOfData) {
+    // Past 4 GiB the text cannot be held (error 7), as a line past 1 GiB.
+    if (input.size >= kMostLineBytes * 4) failRead(c, kErrOutOfMemory, "file too large");
+    if (capacity - input.size < 4096) growInput(input, capacity, 2 * capacity);
+    ssize_t got = 0;
+    do {
+      got = ::read(c.fd, input.data.get() + input.size, capacity - input.size);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      const int error = errno;
+      failRead(c, dosErrorFromErrno(error), std::strerror(error));
+    }
+    if (got == 0) break;
+    input.size += static_cast<size_t>(got);
+  }
+}
+
+}  // namespace
+
+bool takeWholeInput(int n, WholeInput& bytes) {
+  bytes = WholeInput{};
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
+  runInputMoveHooks(n);
+  // Memory that runs out here is the run's out-of-memory end (Error 7), as
+  // for any other allocation of the job.
+  readRest(*c, bytes);
+  c->in.pos = c->in.len = 0;
+  c->in.skipLineFeed = false;
+  c->blockStart = kNoBlock;
+  c->endOfData = true;
+  return true;
+}
+
+void giveBackInput(int n, WholeInput& bytes) {
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return;
+  runInputMoveHooks(n);
+  if (!bytes.data) bytes.data = std::make_unique_for_overwrite<char[]>(1);
+  c->buf = std::move(bytes.data);
+  c->in.data = c->buf.get();
+  c->in.pos = 0;
+  c->in.len = bytes.size;
+  c->in.skipLineFeed = false;
+  c->blockStart = kNoBlock;
+  c->endOfData = true;
+  bytes = WholeInput{};
+}
+
+bool peekLines(int n, std::vector<std::string>& lines, size_t count) {
+  lines.clear();
+  Channel* c = channelAt(n);
+  if (!c || c->fd < 0 || c->output || c->in.linesRead > 0) return false;
+  if (!c->buf) allocateReadBuffer(*c);
+  for (;;) {
+    lines.clear();
+    const char* p = c->buf.get() + c->in.pos;
+    const char* end = c->buf.get() + c->in.len;
+    while (lines.size() < count && p < end && *p != kCtrlZ) {
+      const char* limit = p;
+      while (limit < end && !isLineEnd(*limit)) ++limit;
+      if (limit == end || (*limit == '\r' && limit + 1 == end && !c->endOfData)) break;
+      lines.emplace_back(p, static_cast<size_t>(limit - p));
+      if (*limit == kCtrlZ) return true;
+      p = limit + (*limit == '\r' && limit + 1 < end && limit[1] == '\n' ? 2 : 1);
+    }
+    if (lines.size() == count || (p < end && *p == kCtrlZ)) return !lines.empty();
+    if (!readMore(*c)) {
+      // A last line without a line end.
+      if (lines.size() < count && p < end) lines.emplace_back(p, static_cast<size_t>(end - p));
+      return !lines.empty();
+    }
+  }
 }
 
 LineEnd firstLineEnd(int n, LineEnd fallback) {

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -84,6 +86,27 @@ bool atEndOfFile(int n);
 // taking it: fallback when the file has no line end, when its first line
 // does not fit the read buffer, or when a line has been taken already.
 LineEnd firstLineEnd(int n, LineEnd fallback);
+// A whole input file in memory.
+struct WholeInput {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+// Every byte of input channel n, none of its lines taken yet, into bytes
+// as they stand (line ends, Ctrl-Z and all); the channel is then at its
+// end. False (bytes empty) for a channel that is not open for input or has
+// given lines already. A read error, or a file over 4 GiB (error 7), ends
+// the run as for readLine; memory that runs out throws std::bad_alloc, the
+// run's out-of-memory end.
+bool takeWholeInput(int n, WholeInput& bytes);
+// After takeWholeInput: the channel takes those bytes over and gives them
+// again, from memory, as its lines (bytes is left empty).
+void giveBackInput(int n, WholeInput& bytes);
+// Up to count first lines of input channel n (without their line ends),
+// read ahead without taking them; only what the read buffer holds. False
+// when there is none, or the channel has given lines already.
+bool peekLines(int n, std::vector<std::string>& lines, size_t count);
 // Physical lines read on channel n since it was opened: the line number of
 // the line read last.
 int64_t channelLinesRead(int n);

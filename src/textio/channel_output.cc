@@ -1,5 +1,6 @@
 #include "textio/channel_output.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -77,8 +78,23 @@ void setClosedPipeEndsQuietly(bool quiet) {
 
 void writeOut(Channel& c) {
   const size_t used = c.outUsed;
+  // A final line end that may have to go stays in the buffer until the end.
+  const size_t held = c.dropFinalLineEnd ? std::min(used, lineEndText(c.lineEnd).size()) : 0;
   c.outUsed = 0;
-  writeBytes(c, c.out.get(), used);
+  writeBytes(c, c.out.get(), used - held);
+  if (held > 0) std::memmove(c.out.get(), c.out.get() + used - held, held);
+  c.outUsed = held;
+}
+
+void takeOffFinalLineEnd(Channel& c) {
+  if (!c.dropFinalLineEnd) return;
+  c.outUsed -= std::min(c.outUsed, lineEndText(c.lineEnd).size());
+  c.dropFinalLineEnd = false;
+}
+
+void dropFinalLineEnd(int n) {
+  Channel* c = channelAt(n);
+  if (c && c->fd >= 0 && c->output) c->dropFinalLineEnd = true;
 }
 
 void writeLine(int n, std::string_view text) {

@@ -18,6 +18,11 @@ void writeLines(int n, const std::string_view* lines, int count);
 // Appends text as it stands, without a line end (a binary file's bytes).
 void writeText(int n, std::string_view text);
 void setLineEnd(int n, LineEnd end);
+// From now on the last line written to output channel n goes out without
+// its line end (a file whose last line has none). Lines already written
+// are unaffected; the end is held back in the buffer until the channel
+// completes.
+void dropFinalLineEnd(int n);
 // Writes out what channel n holds buffered (failure as for writeLine).
 void flushChannel(int n);
 // quiet: a write to standard output that fails because its reader quit (a

@@ -64,6 +64,7 @@ struct Channel {
   int programForm = 0;  // a BasicFileForm
   int saveForm = 0;
   std::string programText;
+  bool dropFinalLineEnd = false;  // output: the last line goes out without its line end
 };
 
 struct Channels {
@@ -89,12 +90,20 @@ Channel* channelAt(int n);
 int channelNumber(const Channel& c);
 
 // channel_output.cc: writes out what c holds buffered; a failure as in
-// failWrite.
+// failWrite. A final line end that is to be dropped stays in the buffer.
 void writeOut(Channel& c);
+// channel_output.cc: before the last write of a complete output, drops the
+// final line end when dropFinalLineEnd asks for it.
+void takeOffFinalLineEnd(Channel& c);
 // channel_output.cc: a failed write or completion: the output is given up
 // (dropChannel), "Error N writing file NAME" shown, and the run ends with
 // status 1.
 [[noreturn]] void failWrite(Channel& c, int error);
+
+// channel_input.cc: the next byte of the input c, read into its buffer and
+// left there for the reader. False at the end of the data, or on a failed
+// read (which the reader then meets and reports).
+bool peekInput(Channel& c, unsigned char& byte);
 
 // channel_table.cc: closes c and puts it back to closed; a replaced
 // output's temporary file goes, its target stays as it was. Never fails.

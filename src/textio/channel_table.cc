@@ -179,6 +179,7 @@ void saveGatheredProgram(Channel& c) {
 }
 
 void completeOutput(Channel& c) {
+  takeOffFinalLineEnd(c);
   if (c.outUsed > 0) writeOut(c);
   if (c.saveForm != 0) saveGatheredProgram(c);
   if (c.standardStream) {
@@ -292,6 +293,48 @@ int takeBackupName(Channel& c, const std::string& backup) {
   return 0;
 }
 
+// An input on a stream (a pipe, a FIFO, standard input) read as a program:
+// its first byte is looked at in the channel's buffer, where a text keeps
+// it for the reader and streams on; a tokenized or protected program is
+// read to its end and the channel reads its listing instead. 0, or the
+// DOS error number (54 with the reason for no program).
+int decodeStreamOnOpen(Channel& c) {
+  unsigned char first = 0;
+  if (!peekInput(c, first)) return 0;
+  const char byte = static_cast<char>(first);
+  const BasicFileForm form = basicFileForm(std::string_view(&byte, 1));
+  if (form == BasicFileForm::Ascii) return 0;
+  int listingFd = -1, readErrno = 0;
+  int error = 0;
+  try {
+    std::string bytes(c.buf.get() + c.in.pos, c.in.len - c.in.pos);
+    error = decodeProgramStream(c.fd, form, bytes, listingFd, channels.openReason, readErrno);
+  } catch (const std::bad_alloc&) {
+    channels.openReason = "out of memory for its listing";
+    error = kErrBadFileMode;
+  }
+  if (error != 0) {
+    channels.openErrno = readErrno;
+    return error;
+  }
+  if (!c.standardStream) ::close(c.fd);
+  c.fd = listingFd;
+  c.standardStream = false;  // the listing's file is the channel's own
+  c.in.pos = c.in.len = 0;
+  c.endOfData = false;
+  c.blockStart = kNoBlock;
+  c.programForm = static_cast<int>(form);
+  return 0;
+}
+
+// Whether an input of this kind is read as a stream by decodeStreamOnOpen:
+// a pipe, FIFO or socket; standard input also as a regular file, read
+// from where it stands. A terminal or other device is left as it is.
+bool decodedAsStream(int n, const struct stat& st, bool standardInput) {
+  if (!programFileSwitches.decodeOnOpen[n]) return false;
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || (standardInput && S_ISREG(st.st_mode));
+}
+
 // Standard input or output on channel n, after the same-file test.
 int attachStandardStream(Channel& c, int n, bool output) {
   const int fd = output ? 1 : 0;
@@ -311,6 +354,12 @@ int attachStandardStream(Channel& c, int n, bool output) {
   }
   attach(c, fd, "-", st, output);
   c.standardStream = true;
+  if (!output && decodedAsStream(n, st, true)) {
+    if (int error = decodeStreamOnOpen(c); error != 0) {
+      dropChannel(c);
+      return error;
+    }
+  }
   return 0;
 }
 
@@ -394,6 +443,12 @@ int openInput(int n, const std::string& name) {
     return 0;
   }
   attach(*c, fd, name, st, false);
+  if (decodedAsStream(n, st, false)) {
+    if (int error = decodeStreamOnOpen(*c); error != 0) {
+      dropChannel(*c);
+      return error;
+    }
+  }
   return 0;
 }
 

@@ -56,6 +56,35 @@ int memoryFile(const std::string& text) {
   return fd;
 }
 
+// The listing of a tokenized or protected program's bytes in a file of its
+// own (listingFd): 0, or kErrBadFileMode with the reason.
+int listProgram(const std::string& bytes, int& listingFd, std::string& reason) {
+  std::vector<std::string> listing;
+  if (!tokenizedList(bytes, listing, reason)) return kErrBadFileMode;
+  std::string text;
+  for (const std::string& line : listing) text += line + "\r\n";
+  listingFd = memoryFile(text);
+  if (listingFd < 0) {
+    reason = "its listing could not be held";
+    return kErrBadFileMode;
+  }
+  return 0;
+}
+
+// Reads a stream on to its end after bytes, or until it passes
+// kMostStreamedProgramBytes: 0, or the errno of a failed read.
+int readToEnd(int fd, std::string& bytes) {
+  char buffer[65536];
+  while (bytes.size() <= kMostStreamedProgramBytes) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int decodeProgramFile(int fd, BasicFileForm& form, int& listingFd, std::string& reason) {
@@ -69,20 +98,30 @@ int decodeProgramFile(int fd, BasicFileForm& form, int& listingFd, std::string& 
   try {
     std::string bytes;
     if (!readWhole(fd, bytes)) return 0;  // the reads that follow report it
-    std::vector<std::string> listing;
-    if (!tokenizedList(bytes, listing, reason)) return kErrBadFileMode;
-    std::string text;
-    for (const std::string& line : listing) text += line + "\r\n";
-    listingFd = memoryFile(text);
-    if (listingFd < 0) {
-      reason = "its listing could not be held";
-      return kErrBadFileMode;
-    }
+    return listProgram(bytes, listingFd, reason);
   } catch (const std::bad_alloc&) {
     reason = "out of memory for its listing";
     return kErrBadFileMode;
   }
-  return 0;
+}
+
+int decodeProgramStream(int fd, BasicFileForm form, std::string& bytes, int& listingFd,
+                        std::string& reason, int& readErrno) {
+  listingFd = -1;
+  readErrno = 0;
+  try {
+    if (readErrno = readToEnd(fd, bytes); readErrno != 0) return dosErrorFromErrno(readErrno);
+    if (bytes.size() > kMostStreamedProgramBytes) {
+      reason = std::string(form == BasicFileForm::Protected ? "not a protected BASIC program: "
+                                                            : "not a tokenized BASIC program: ") +
+               "it runs past 64 MiB, more than any program holds";
+      return kErrBadFileMode;
+    }
+    return listProgram(bytes, listingFd, reason);
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory for its listing";
+    return kErrBadFileMode;
+  }
 }
 
 bool saveProgramText(const std::string& listing, BasicFileForm form, std::string& bytes,

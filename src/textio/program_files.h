@@ -20,6 +20,15 @@ extern ProgramFileSwitches programFileSwitches;
 // 0 with listingFd, a new file holding the listing (CR LF line ends); or
 // kErrBadFileMode with the reason in reason.
 int decodeProgramFile(int fd, BasicFileForm& form, int& listingFd, std::string& reason);
+// The listing of a tokenized or protected program on a stream (a pipe, a
+// FIFO, standard input) of the given form: bytes holds what was read of
+// it, the rest is read from fd to its end. 0 with listingFd as above;
+// kErrBadFileMode with the reason (also for a stream that runs past
+// kMostStreamedProgramBytes, more than any program holds); or a failed
+// read's DOS error number with its errno in readErrno.
+int decodeProgramStream(int fd, BasicFileForm form, std::string& bytes, int& listingFd,
+                        std::string& reason, int& readErrno);
+inline constexpr size_t kMostStreamedProgramBytes = size_t{64} << 20;
 // The saved form of a listing (the lines an output gathered): false with
 // the reason when a line cannot be taken.
 bool saveProgramText(const std::string& listing, BasicFileForm form, std::string& bytes,

@@ -203,6 +203,86 @@ TEST(BasicFileJobs, AMergeFileIsNeverDecoded) {
   EXPECT_NE(run.out.find("15 REM X"), std::string::npos) << run.out;
 }
 
+// A merge file without the lines that name SOURCE's size (a pipe has none,
+// a listing read from one the listing's).
+std::string withoutSourceSize(const std::string& text) {
+  std::string out;
+  for (const std::string& line : testutil::splitLines(withoutClock(text)))
+    if (line.find("  Size ") == std::string::npos) out += line + "\n";
+  return out;
+}
+
+TEST(BasicFileJobs, AProgramPipedInIsReadAsItsListing) {
+  TempDir dir;
+  dir.write("OLD.TXT", kOld);
+  dir.write("NEW.TXT", kNew);
+  // The saved forms as tesk itself writes them.
+  const std::string oldTok = runTesk({"--tokenize", "OLD.TXT"}, dir.path).out;
+  const std::string oldProt = runTesk({"--tokenize=protected", "OLD.TXT"}, dir.path).out;
+  const std::string newProt = runTesk({"--tokenize=protected", "NEW.TXT"}, dir.path).out;
+  ASSERT_EQ(oldTok.substr(0, 1), "\xFF");
+  ASSERT_EQ(newProt.substr(0, 1), "\xFE");
+  dir.write("OLD.BAS", oldTok);
+  dir.write("NEW.BAS", newProt);
+  dir.write("M.MRG", runTesk({"--compare", "OLD.TXT", "NEW.TXT"}, dir.path).out);
+  // Each run with a program piped in, and again with its listing piped in.
+  const struct {
+    std::vector<std::string> args;
+    std::string piped, listing;
+  } cases[] = {
+      {{"--compare", "-", "NEW.BAS"}, oldTok, kOld},
+      {{"--compare", "OLD.BAS", "-"}, newProt, kNew},
+      {{"--compare", "OLD.BAS", "/dev/stdin"}, newProt, kNew},  // a pipe named as a file
+      {{"--apply", "-", "M.MRG"}, oldProt, kOld},
+      {{"--apply", "--eol=keep", "/dev/stdin", "M.MRG"}, oldTok, kOld},
+      {{"--merge3", "-", "NEW.BAS", "OLD.BAS"}, oldTok, kOld},
+      {{"--merge3", "OLD.BAS", "-", "OLD.BAS"}, newProt, kNew},
+      {{"--merge3", "OLD.BAS", "NEW.BAS", "-"}, oldProt, kOld},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.args[0] + " " + c.args[1] + " " + c.args[2];
+    const auto run = runTesk(c.args, dir.path, c.piped);
+    const auto text = runTesk(c.args, dir.path, c.listing);
+    EXPECT_EQ(run.status, text.status) << what << ": " << run.err;
+    EXPECT_EQ(run.err, text.err) << what;
+    EXPECT_EQ(withoutSourceSize(run.out), withoutSourceSize(text.out)) << what;
+    EXPECT_NE(run.out.find("25 REM NEW"), std::string::npos) << what << ": " << run.out;
+  }
+  // A text program on a pipe is read as it comes, as before.
+  const auto text = runTesk({"--apply", "-", "M.MRG"}, dir.path, kOld);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, kNew);
+}
+
+TEST(BasicFileJobs, APipedInputThatIsNoProgramIsTroubleAndNothingIsWritten) {
+  TempDir dir;
+  dir.write("NEW.TXT", kNew);
+  dir.write("M.MRG", "15 REM\r\n");
+  const std::string bad = "\xFF\x76\x12\x0C\x00\x91\x20\x41"s;
+  const struct {
+    std::vector<std::string> args;
+    std::string name;
+  } cases[] = {
+      {{"--compare", "-", "NEW.TXT", "-o", "OUT"}, "-"},
+      {{"--apply", "/dev/stdin", "M.MRG", "-o", "OUT"}, "/dev/stdin"},
+      {{"--merge3", "NEW.TXT", "-", "NEW.TXT", "-o", "OUT"}, "-"},
+  };
+  for (const auto& c : cases) {
+    const auto run = runTesk(c.args, dir.path, bad);
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_NE(run.err.find(c.name + ": not a tokenized BASIC program: line 12 runs past the end"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(dir.exists("OUT")) << c.args[0];
+  }
+  const auto protectedOne = runTesk({"--compare", "-", "NEW.TXT"}, dir.path, "\xFE\x76\x12"s);
+  EXPECT_EQ(protectedOne.status, 2);
+  EXPECT_NE(
+      protectedOne.err.find("-: not a protected BASIC program: its first line runs past the end"),
+      std::string::npos)
+      << protectedOne.err;
+}
+
 }  // namespace
 
 namespace {

@@ -445,9 +445,12 @@ TEST(UnixForm, LineEnds) {
     EXPECT_EQ(r.out, c.expected);
   }
   // File compare keeps the line end of NEW; the warnings log keeps CR LF.
+  // (NEW's numbers do not ascend: the line-number form is asked for.)
   dir.write("old.bas", toCrlf(kOld));
   dir.write("new.bas", "10 PRINT \"A\"\n20 PRINT \"B\"\n20 PRINT \"C\"\n");
-  auto r = runTesk({"--compare", "old.bas", "new.bas", "-w", "log", "--eol=keep"}, dir.path);
+  auto r =
+      runTesk({"--compare", "--format=numbered", "old.bas", "new.bas", "-w", "log", "--eol=keep"},
+              dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.find('\r'), std::string::npos) << r.out;
   EXPECT_EQ(dir.read("log"),

@@ -1,4 +1,4 @@
-// Hostile source and merge files: every job run completes with the designed
+// Hostile source and merge files: every job run completes with its own
 // warnings and keeps every source line that the rules say to copy.
 #include <gtest/gtest.h>
 

@@ -206,7 +206,8 @@ bool mergePair(const std::string& oldBytes, const std::string& newBytes, Tally (
   dir.write("NEW.BAS", newBytes);
   const auto base = logicalLines(testutil::splitLines(oldBytes));
   if (!base || !logicalLines(testutil::splitLines(newBytes))) return false;
-  testutil::runTesk({"--compare", "OLD.BAS", "NEW.BAS", "-o", "ALL.MRG"}, dir.path);
+  testutil::runTesk({"--compare", "--format=numbered", "OLD.BAS", "NEW.BAS", "-o", "ALL.MRG"},
+                    dir.path);
   // Only where the merge file carries NEW exactly (a warning aside).
   if (apply(dir, "ALL.MRG", "MADE.BAS").status > 1 || dir.read("MADE.BAS") != newBytes)
     return false;

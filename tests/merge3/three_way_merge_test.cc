@@ -210,11 +210,11 @@ TEST(ThreeWayMerge, Insertions) {
 
 TEST(ThreeWayMerge, ConflictsHoldBothSides) {
   checkCases({
-      {"both changed one line",
+      {"both changed one line: its continuation stays out of the conflict",
        kProgram,
        {"10 A", "20 X", "C", "30 D"},
        {"10 A", "20 Y", "C", "30 D"},
-       {"10 A", kOurs, "20 X", "C", kSep, "20 Y", "C", kTheirs, "30 D"},
+       {"10 A", kOurs, "20 X", kSep, "20 Y", kTheirs, "C", "30 D"},
        1},
       {"both changed different lines of one logical line",
        kProgram,
@@ -402,8 +402,8 @@ TEST(ThreeWayMerge, BaseSectionAndLabels) {
   }
 }
 
-// A logical line longer than the line arrays is merged in parts of that
-// many lines: nothing is lost, and a change on one side still merges.
+// A logical line longer than the line arrays makes a version no numbered
+// program: the versions are merged by text, whole.
 TEST(ThreeWayMerge, LogicalLinesOverTheCapacity) {
   Options two;
   two.maxPhysicalLines = "2";
@@ -424,6 +424,17 @@ TEST(ThreeWayMerge, LogicalLinesOverTheCapacity) {
            {"10 A", "C", "20 D"},
            {"10 A", "B", "C", "20 X"},
            {"10 A", "C", "20 X"}},
+          {"logical lines of the capacity: by number, insertions side by side merge",
+           {"100 A", "B", "110 C"},
+           {"100 A", "B", "105 X", "110 C"},
+           {"100 A", "B", "107 Y", "110 C"},
+           {"100 A", "B", "105 X", "107 Y", "110 C"}},
+          {"one line over it: by text, insertions at one place conflict",
+           {"100 A", "B", "B2", "110 C"},
+           {"100 A", "B", "B2", "105 X", "110 C"},
+           {"100 A", "B", "B2", "107 Y", "110 C"},
+           {"100 A", "B", "B2", kOurs, "105 X", kSep, "107 Y", kTheirs, "110 C"},
+           1},
       },
       two);
 }

@@ -52,4 +52,18 @@ check "absolute paths: the same body" test "$(tail -n +5 abs.out)" == "$(tail -n
 check "absolute paths: status 0 for one version twice" test $? -eq 0
 check "no WARNING file anywhere" test -z "$(find "$work" -name WARNING)"
 
+# With the diff driver set up as well (diff=tesk), git runs the driver in
+# place of difftool's helper; the README's alias hands difftool its helper
+# back for these paths, and git diff keeps the driver.
+printf '*.bas -text diff=tesk\n' >.gitattributes
+git config diff.tesk.command "\"$bin\" --git-diff"
+git config alias.tesktool '-c diff.tesk.command=git-difftool--helper difftool -y -t tesk'
+git tesktool HEAD -- prog.bas >alias.out 2>alias.err
+check "the alias ends with status 0" test $? -eq 0
+check "the alias runs the tool: the merge file names git's temporary file" \
+  grep -q "^\* Merge this against /.*/prog.bas to produce prog.bas" alias.out
+check "and writes the same body" test "$(tail -n +5 alias.out)" == "$(tail -n +5 ext.out)"
+git diff HEAD -- prog.bas >driver.out 2>&1
+check "git diff still runs the diff driver" grep -q "^\* Merge this against a/prog.bas to produce b/prog.bas" driver.out
+
 finish

@@ -5,7 +5,8 @@
 # Two branches that add different line numbers between the same two lines
 # merge cleanly with the driver and conflict without it; two branches that
 # change the same line stop with a conflict that keeps both edits; git diff
-# with the diff driver shows the body of the merge file. Exits 77 (skipped)
+# with the diff driver shows the body of the merge file, in the general form
+# for a program without line numbers. Exits 77 (skipped)
 # when git is missing.
 . "$(dirname "$0")/lib.sh" git_driver_test "$@"
 require_git
@@ -31,7 +32,7 @@ make_repo() {  # make_repo DIR TEXT
   git config user.name 'TESK test'
   git config user.email 'test@example.com'
   git config core.autocrlf false
-  printf '*.bas merge=tesk diff=tesk\n' >.gitattributes
+  printf '*.[bB][aA][sS] merge=tesk diff=tesk\n' >.gitattributes
   printf "$2" >prog.bas
   git add .gitattributes prog.bas && git commit -q -m base
 }
@@ -127,6 +128,25 @@ use_driver() {
   status=${PIPESTATUS[0]}
   [ "$status" = 0 ] || fail "tesk --git-diff | head: status $status"
   [ -s alone.err ] && fail "tesk --git-diff | head wrote to standard error: $(cat alone.err)"
+  exit $failures
+) || failures=$((failures + $?))
+
+# 4. An unnumbered program: git diff shows the general body, which
+# tesk --apply (not git apply) carries out on the old version.
+(
+  make_repo "$work/bare" 'SUB A\n  PRINT 1\nEND SUB\n\nSUB B\n  PRINT 2\nEND SUB\n'
+  git config diff.tesk.command "$bin --git-diff"
+  printf 'SUB A\n  PRINT 1\nEND SUB\n\nSUB B\n  PRINT 3\nEND SUB\n' >prog.bas
+  git diff >diff.out 2>diff.err || fail "git diff failed: $(cat diff.err)"
+  expect_file diff.out '* ------------[ TESK general merge ]-------------\n* Merge this against a/prog.bas to produce b/prog.bas\n* Line ends: LF\n*-   PRINT 2\nBLOCK FROM LINE 6 TO 7\nREPLACE BLOCK\n  PRINT 3\nENDBLOCK'
+  [ -s diff.err ] && fail "git diff wrote to standard error: $(cat diff.err)"
+  git show HEAD:prog.bas | "$bin" --apply - diff.out >applied.bas || fail "tesk --apply failed"
+  cmp -s applied.bas prog.bas || fail "tesk --apply of the diff does not give the working copy"
+  # The README's pattern takes an upper-case name too.
+  printf 'PRINT 1\n' >PROG2.BAS && git add PROG2.BAS && git commit -q -m upper
+  printf 'PRINT 2\n' >PROG2.BAS
+  git diff -- PROG2.BAS >upper.out 2>&1
+  grep -q '^\* ------------\[ TESK general merge \]' upper.out || fail "PROG2.BAS did not go through the driver: $(cat upper.out)"
   exit $failures
 ) || failures=$((failures + $?))
 

@@ -87,7 +87,10 @@ SplitPoint middleSnake(MyersSearch& s, std::int64_t xoff, std::int64_t xlim, std
       std::int64_t lo = fwd(s, k - 1), hi = fwd(s, k + 1);
       std::int64_t x = lo >= hi ? lo + 1 : hi;
       std::int64_t y = x - k;
-      while (x < xlim && y < ylim && sameAt(s, x, y)) ++x, ++y;
+      while (x < xlim && y < ylim && sameAt(s, x, y)) {
+        ++x;
+        ++y;
+      }
       fwd(s, k) = x;
       if (odd && bmin <= k && k <= bmax && bwd(s, k) <= x) return {x, y};
     }
@@ -103,7 +106,10 @@ SplitPoint middleSnake(MyersSearch& s, std::int64_t xoff, std::int64_t xlim, std
       std::int64_t lo = bwd(s, k - 1), hi = bwd(s, k + 1);
       std::int64_t x = lo < hi ? lo : hi - 1;
       std::int64_t y = x - k;
-      while (x > xoff && y > yoff && sameAt(s, x - 1, y - 1)) --x, --y;
+      while (x > xoff && y > yoff && sameAt(s, x - 1, y - 1)) {
+        --x;
+        --y;
+      }
       bwd(s, k) = x;
       if (!odd && fmin <= k && k <= fmax && x <= fwd(s, k)) return {x, y};
     }
@@ -128,8 +134,14 @@ void markRange(std::vector<char>& changed, std::int64_t from, std::int64_t to) {
 // changes. Recursion depth is logarithmic: each split halves the edit distance.
 void compareRange(MyersSearch& s, std::int64_t xoff, std::int64_t xlim, std::int64_t yoff,
                   std::int64_t ylim) {
-  while (xoff < xlim && yoff < ylim && sameAt(s, xoff, yoff)) ++xoff, ++yoff;
-  while (xlim > xoff && ylim > yoff && sameAt(s, xlim - 1, ylim - 1)) --xlim, --ylim;
+  while (xoff < xlim && yoff < ylim && sameAt(s, xoff, yoff)) {
+    ++xoff;
+    ++yoff;
+  }
+  while (xlim > xoff && ylim > yoff && sameAt(s, xlim - 1, ylim - 1)) {
+    --xlim;
+    --ylim;
+  }
   if (xoff == xlim) {
     markRange(*s.changedB, yoff, ylim);
     return;
@@ -215,7 +227,8 @@ std::vector<DiffHunk> collectHunks(const std::vector<char>& changedA,
   std::int64_t i = 0, j = 0;
   while (i < n || j < m) {
     if (i < n && j < m && !isChangedA(i) && !isChangedB(j)) {
-      ++i, ++j;
+      ++i;
+      ++j;
       continue;
     }
     DiffHunk h{i, 0, j, 0};

@@ -199,6 +199,19 @@ std::string generalHeaderLine() {
   return settings.docChar + std::string(kGeneralTitle);
 }
 
+namespace {
+
+// "BLOCK FROM LINE start TO stop".
+std::string blockLine(const std::string& start, const std::string& stop) {
+  std::string line = "BLOCK FROM LINE ";
+  line += start;
+  line += " TO ";
+  line += stop;
+  return line;
+}
+
+}  // namespace
+
 int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) {
   const std::vector<DiffHunk> hunks = diffLines(oldText.lines, newText.lines);
   for (const DiffHunk& h : hunks) {
@@ -208,7 +221,7 @@ int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) 
     const std::string stop = std::to_string(h.oldStart + h.oldCount + 1);
     if (h.oldCount == 0) {
       // Directly followed by the INSERT, a BLOCK keeps its (empty) block.
-      if (h.oldStart > 0) writeComposed("BLOCK FROM LINE " + start + " TO " + start);
+      if (h.oldStart > 0) writeComposed(blockLine(start, start));
       writeNewLines("INSERT", newText, h.newStart, h.newCount);
       continue;
     }
@@ -220,7 +233,7 @@ int64_t writeGeneralChanges(const TextLines& oldText, const TextLines& newText) 
         writeComposed(settings.docChar + "-" + (line.empty() ? "" : " " + std::string(line)));
       }
     }
-    writeComposed("BLOCK FROM LINE " + start + " TO " + stop);
+    writeComposed(blockLine(start, stop));
     if (h.newCount == 0) {
       writeComposed("DELETE");
     } else {

@@ -3,6 +3,7 @@
 // first numbered one on reaches the NEW file unchanged.
 #include <algorithm>
 
+#include "basicfile/tokenized_program.h"
 #include "config/settings.h"
 #include "fuzz_util.h"
 #include "textio/scanners.h"
@@ -47,6 +48,10 @@ bool holdsNumberedLine(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = fuzz::splitParts(data, size, 3);
+  // A first byte of GW-BASIC's tokenized or protected form makes SOURCE a
+  // program file, read as its listing or refused (the basic_file target's
+  // ground): the invariants here are those of text.
+  if (basicFileForm(parts[0]) != BasicFileForm::Ascii) return 0;
   fuzz::runTesk({"/B/L", "SRC", "MRG", "NEW"},
                 {{"SRC.BAS", parts[0]}, {"MRG.MRG", parts[1]}, {"INC.MRG", parts[2]}});
   auto source = fuzz::textLines(parts[0]);

@@ -3,6 +3,7 @@
 // NEW comes back byte for byte, whatever the two hold. Only where compare
 // warned that no merge file can carry NEW (mixed line ends, a Ctrl-Z) must
 // the lines alone come back.
+#include "basicfile/tokenized_program.h"
 #include "fuzz_util.h"
 
 namespace {
@@ -37,6 +38,12 @@ void roundTrip(const std::vector<std::string>& parts, bool forceGeneral) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = fuzz::splitParts(data, size, 2);
+  // A first byte of GW-BASIC's tokenized or protected form makes a version
+  // a program file, read as its listing or refused (the basic_file target's
+  // ground): the round trip here is that of text.
+  for (const std::string& part : parts) {
+    if (basicFileForm(part) != BasicFileForm::Ascii) return 0;
+  }
   roundTrip(parts, true);
   roundTrip(parts, false);
   return 0;

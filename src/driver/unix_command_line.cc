@@ -60,18 +60,27 @@ std::vector<int64_t> mergeCounters() {
   return counts;
 }
 
+// The lines of OLD and NEW and the lines written: the general form reads
+// both versions whole, past the readers that count the line-number form's.
+std::vector<int64_t> compareCounters() {
+  if (!generalCompare.general)
+    return {readers.source.linesRead, readers.merge.linesRead, writer.newLineCount};
+  return {generalCompare.oldLines, generalCompare.newLines, writer.newLineCount};
+}
+
 // The jobs of the Unix form; each is selected by its option. A new job is a
 // row here (and, when it is new to the program, its Job row in its folder).
 constexpr UnixJob kUnixJobs[] = {
     {"compare", &kUnixCompareJob, 2, "OLD NEW", false, false, "merge file turning OLD into NEW", 0,
-     nullptr, nullptr, false, nullptr, "OLD NEW MERGE-FILE"},
+     nullptr, nullptr, false, nullptr, "OLD NEW MERGE-FILE", compareCounters},
     {"apply", &kUnixApplyJob, 2, "SOURCE MERGE", true, true, "apply a merge file (either form)"},
     {"edit", &kGeneralMergeJob, 2, "SOURCE COMMANDS", true, false,
      "apply INSERT and BLOCK commands", 0, nullptr, nullptr, false, nullptr, "SOURCE COMMANDS NEW"},
     {"merge3", &kThreeWayMergeJob, 3, "BASE OURS THEIRS", true, false, "merge by line number", 1,
      nullptr, takeMergeOperands, true, conflictStatus, "BASE OURS THEIRS RESULT", mergeCounters},
     {"git-diff", &kGitDiffJob, 7, "PATH OLD-FILE ... NEW-MODE", false, false, "git's external diff",
-     0, gitDiffCountFits, takeGitDiffOperands, false, gitDiffStatus, "OLD NEW DIFF"},
+     0, gitDiffCountFits, takeGitDiffOperands, false, gitDiffStatus, "OLD NEW DIFF",
+     compareCounters},
 };
 constexpr size_t kUnixJobCount = sizeof kUnixJobs / sizeof kUnixJobs[0];
 

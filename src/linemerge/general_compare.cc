@@ -255,6 +255,8 @@ void compareInForm(void (*header)(bool general)) {
     general = !isNumberedProgram(oldText.lines, capacity) ||
               !isNumberedProgram(newText.lines, capacity) || !lineEndsCarried(oldText, newText);
   generalCompare.general = general;
+  generalCompare.oldLines = static_cast<int64_t>(oldText.lines.size());
+  generalCompare.newLines = static_cast<int64_t>(newText.lines.size());
   header(general);
   if (!general) {
     // The channels give the same lines again, from memory.

@@ -18,6 +18,7 @@ enum class CompareFormat { Automatic, Numbered, General };
 struct GeneralCompareState {
   CompareFormat format = CompareFormat::Automatic;  // --format
   bool general = false;                             // the last compare wrote the general form
+  int64_t oldLines = 0, newLines = 0;               // lines of OLD and NEW (read whole)
 };
 
 extern GeneralCompareState generalCompare;

@@ -570,11 +570,15 @@ TEST(UnixForm, VerboseCountersAreNamedForEachJob) {
   dir.write("ours.bas", "10 A\n15 O\n20 B\n");
   dir.write("theirs.bas", "10 A\n20 B\n25 T\n30 U\n");
   dir.write("tidy.mrg", "BLOCK 1 THRU 1\nDELETE\n");
+  dir.write("plain.bas", "CLS\nPRINT 1\nEND\n");  // no line numbers: the general form
   const struct {
     std::vector<std::string> args;
     const char* counters;
   } cases[] = {
       {{"--compare", "old.bas", "new.bas"}, "OLD: 3 NEW: 4 MERGE-FILE: 8 WARNINGS: 0"},
+      {{"--compare", "plain.bas", "old.bas"}, "OLD: 3 NEW: 3 MERGE-FILE: 11 WARNINGS: 0"},
+      {{"--compare", "--format=general", "old.bas", "new.bas"},
+       "OLD: 3 NEW: 4 MERGE-FILE: 10 WARNINGS: 0"},
       {{"--edit", "old.bas", "tidy.mrg"}, "SOURCE: 3 COMMANDS: 2 NEW: 2 WARNINGS: 0"},
       {{"--merge3", "base.bas", "ours.bas", "theirs.bas"},
        "BASE: 2 OURS: 3 THEIRS: 4 RESULT: 5 WARNINGS: 0"},

@@ -12,19 +12,6 @@
 require_git
 isolate_git
 
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-# expect_file FILE TEXT: FILE holds TEXT (printf format) exactly.
-expect_file() {
-  local want
-  want=$(printf "$2")
-  [ "$(cat "$1")" = "$want" ] && return 0
-  fail "$1 is not as expected:"
-  diff <(printf '%s\n' "$want") "$1" | sed 's/^/    /'
-}
-
 # A repository with .gitattributes and prog.bas (TEXT, a printf format)
 # committed on main, as the current directory.
 make_repo() {  # make_repo DIR TEXT

@@ -9,19 +9,6 @@
 require_git
 isolate_git
 
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-# expect_file FILE TEXT: FILE holds TEXT (printf format) exactly.
-expect_file() {
-  local want
-  want=$(printf "$2")
-  [ "$(cat "$1")" = "$want" ] && return 0
-  fail "$1 is not as expected:"
-  diff <(printf '%s\n' "$want") "$1" | sed 's/^/    /'
-}
-
 # A QuickBASIC-style program: labels and a SUB, no line numbers; LINE n
 # (from 1) of it replaced by TEXT where asked.
 program() {  # program [N TEXT]

@@ -1,8 +1,8 @@
 # Shared set-up of the shell suites, sourced by each:
 #   . "$(dirname "$0")/lib.sh" NAME "$@"     (arguments: TESK_BINARY [SOURCE_DIR])
 # Gives bin (the binary, absolute), root (the source tree), work (a
-# temporary directory removed at exit), the counter failures, check, and
-# for suites that drive git: require_git and isolate_git. finish ends the
+# temporary directory removed at exit), the counter failures, check, fail,
+# expect_file, and for suites that drive git: require_git and isolate_git. finish ends the
 # suite with its status.
 set -u
 suite=$1
@@ -20,6 +20,20 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/$suite.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
+
+# fail TEXT: one failed check, said.
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+# expect_file FILE TEXT: FILE holds TEXT (printf format) exactly.
+expect_file() {
+  local want
+  want=$(printf "$2")
+  [ "$(cat "$1")" = "$want" ] && return 0
+  fail "$1 is not as expected:"
+  diff <(printf '%s\n' "$want") "$1" | sed 's/^/    /'
+}
 
 check() {  # check DESCRIPTION COMMAND...
   local what=$1

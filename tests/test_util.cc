@@ -388,14 +388,28 @@ int openFifoForWriting(const std::string& path) {
 }
 
 bool writeAll(int fd, const std::string& bytes) {
+  // A program that ended before it read everything makes the write fail
+  // with EPIPE; the SIGPIPE it raises is taken here, not by the tests.
+  sigset_t pipeSignal, before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
   size_t done = 0;
+  bool whole = true;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      whole = false;
+      break;
+    }
     done += static_cast<size_t>(n);
   }
-  return true;
+  const timespec noWait{};
+  while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return whole;
 }
 
 std::string binaryPath() {

@@ -43,6 +43,32 @@ bool queueEmpty() {
   return keys.head >= keys.queue.size();
 }
 
+// poll on standard input, with the window-change and continue signals held
+// from the test of their flag until ppoll waits: one that comes between
+// (a Ctrl-Z and fg while a frame was still being sent) then ends the wait
+// at once, instead of leaving the screen blank until the next key. A whole
+// new frame owed already ends it as an interrupted wait (EINTR), so the
+// caller draws it.
+int waitForInput(pollfd& p, int timeoutMs) {
+  sigset_t wake, before;
+  sigemptyset(&wake);
+  sigaddset(&wake, SIGCONT);
+  sigaddset(&wake, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &wake, &before);
+  int ready;
+  if (terminalNeedsWholeFrame()) {
+    errno = EINTR;
+    ready = -1;
+  } else {
+    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    ready = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &before);
+  }
+  const int savedErrno = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = savedErrno;
+  return ready;
+}
+
 // Waits up to timeoutMs (-1: for ever) for standard input and appends what
 // one read gives to the queue. False when nothing came in time; end of
 // input is noted in keys.endOfInput.
@@ -50,7 +76,7 @@ bool fillQueue(int timeoutMs) {
   if (keys.scripted || keys.endOfInput) return false;
   for (;;) {
     pollfd p{0, POLLIN, 0};
-    int ready = poll(&p, 1, timeoutMs);
+    int ready = waitForInput(p, timeoutMs);
     if (ready < 0) {
       if (errno == EINTR) {
         refreshTerminal();  // a window resize: redraw while we wait

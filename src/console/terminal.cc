@@ -296,6 +296,10 @@ void resumeTerminalInHandler() {
   windowResized = 1;
 }
 
+bool terminalNeedsWholeFrame() {
+  return windowResized != 0 && terminal.terminalMode && screen.takenOver;
+}
+
 void noteTerminalChangedInHandler() {
   windowResized = 1;
 }

@@ -19,6 +19,9 @@
 void startTerminal(bool plainOnly = false);
 // Brings the terminal up to date with the screen (terminal mode only).
 void refreshTerminal();
+// A resize or a continue after a stop since the last frame, on a shown
+// screen: the next refreshTerminal sends a whole new frame.
+bool terminalNeedsWholeFrame();
 // refreshTerminal when the last frame is 33 ms old or more.
 void refreshTerminalIfDue();
 // As refreshTerminal, but at most about 30 times a second; cheap to call

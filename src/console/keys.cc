@@ -9,6 +9,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,16 @@ int waitForInput(pollfd& p, int timeoutMs) {
   return ready;
 }
 
+// A terminal that poll found readable but that holds no byte: its input
+// was flushed in between (a Ctrl-Z flushes it) or its modes changed under a
+// stop and continue. A read would block there, past the redraw that a
+// continue owes; a hang-up or an error still goes on to the read.
+bool nothingToRead(const pollfd& p) {
+  if (!terminal.rawMode || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return false;
+  int waiting = 0;
+  return ioctl(0, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
 // Waits up to timeoutMs (-1: for ever) for standard input and appends what
 // one read gives to the queue. False when nothing came in time; end of
 // input is noted in keys.endOfInput.
@@ -86,6 +97,7 @@ bool fillQueue(int timeoutMs) {
       return false;
     }
     if (ready == 0) return false;
+    if (nothingToRead(p)) continue;
     // A terminal gives a key's bytes at once; from a pipe or file one byte a
     // read, so nothing beyond the keys the run takes is consumed.
     char buf[256];

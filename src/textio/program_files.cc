@@ -7,6 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "console/write_all.h"
+#include "textio/whole_file.h"
+
 ProgramFileSwitches programFileSwitches;
 
 namespace {
@@ -39,17 +42,7 @@ bool readWhole(int fd, std::string& bytes) {
 int memoryFile(const std::string& text) {
   const int fd = memfd_create("tesk-listing", MFD_CLOEXEC);
   if (fd < 0) return -1;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return -1;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::lseek(fd, 0, SEEK_SET) != 0) {
+  if (writeAll(fd, text.data(), text.size()) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
     ::close(fd);
     return -1;
   }
@@ -67,20 +60,6 @@ int listProgram(const std::string& bytes, int& listingFd, std::string& reason) {
   if (listingFd < 0) {
     reason = "its listing could not be held";
     return kErrBadFileMode;
-  }
-  return 0;
-}
-
-// Reads a stream on to its end after bytes, or until it passes
-// kMostStreamedProgramBytes: 0, or the errno of a failed read.
-int readToEnd(int fd, std::string& bytes) {
-  char buffer[65536];
-  while (bytes.size() <= kMostStreamedProgramBytes) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    bytes.append(buffer, static_cast<size_t>(n));
   }
   return 0;
 }
@@ -110,7 +89,8 @@ int decodeProgramStream(int fd, BasicFileForm form, std::string& bytes, int& lis
   listingFd = -1;
   readErrno = 0;
   try {
-    if (readErrno = readToEnd(fd, bytes); readErrno != 0) return dosErrorFromErrno(readErrno);
+    if (readErrno = readToEnd(fd, bytes, kMostStreamedProgramBytes); readErrno != 0)
+      return dosErrorFromErrno(readErrno);
     if (bytes.size() > kMostStreamedProgramBytes) {
       reason = std::string(form == BasicFileForm::Protected ? "not a protected BASIC program: "
                                                             : "not a tokenized BASIC program: ") +

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "textio/channels.h"
+#include "textio/channel_errors.h"
 
 namespace {
 
@@ -17,25 +17,28 @@ int failure(int error, std::string& errorText) {
   return error == ENOMEM ? kErrOutOfMemory : dosErrorFromErrno(error);
 }
 
-// Reads fd to its end; 0 or an errno.
+// readToEnd, with an allocation that fails as ENOMEM.
 int readAll(int fd, std::string& bytes) {
-  char buffer[65536];
-  while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) return 0;
-    try {
-      bytes.append(buffer, static_cast<size_t>(got));
-    } catch (const std::bad_alloc&) {
-      return ENOMEM;
-    }
+  try {
+    return readToEnd(fd, bytes);
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
   }
 }
 
 }  // namespace
+
+int readToEnd(int fd, std::string& bytes, size_t most) {
+  char buffer[65536];
+  while (bytes.size() <= most) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  return 0;
+}
 
 int readWholeFile(const std::string& name, std::string& bytes, std::string& errorText) {
   bytes.clear();
